@@ -1,0 +1,22 @@
+# Writes a C++ header holding the given PNG files as byte arrays, so the
+# program carries its icon without looking anything up at run time.
+# Run as: cmake -DOUTPUT=file.h -DINPUTS="a.png|b.png" -P EmbedImages.cmake
+set(content "// Generated from the icon renders in resources/icons; do not edit.\n")
+string(APPEND content "#include <cstddef>\n\nstruct EmbeddedImage\n{\n    const unsigned char* data;\n    std::size_t size;\n};\n\nnamespace {\n\n")
+set(table "")
+set(index 0)
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
+foreach(input IN LISTS INPUTS)
+    file(READ "${input}" hex HEX)
+    string(LENGTH "${hex}" hexLength)
+    math(EXPR byteCount "${hexLength} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+    string(APPEND content "const unsigned char Image${index}[] = {\n${bytes}\n};\n\n")
+    string(APPEND table "    {Image${index}, ${byteCount}},\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND content "const EmbeddedImage AppIconImages[] = {\n${table}};\n\n} // namespace\n")
+file(WRITE "${OUTPUT}.tmp" "${content}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

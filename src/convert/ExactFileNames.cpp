@@ -1,0 +1,189 @@
+#include "ExactFileNames.h"
+
+#ifndef __WINDOWS__
+
+#include <wx/strconv.h>
+
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+static_assert(sizeof(wchar_t) == 4, "byte escapes need code points above the BMP");
+
+// 256 code points of plane 16's private use area, one per byte value.
+constexpr wchar_t ByteEscapeBase = 0x10FD00;
+
+bool IsByteEscape(wchar_t c)
+{
+    return c >= ByteEscapeBase && c <= ByteEscapeBase + 0xFF;
+}
+
+// Length of the well-formed UTF-8 sequence at src (shortest form, no
+// surrogates, at most U+10FFFF), or 0 if there is none.
+size_t Utf8SequenceAt(const unsigned char* src, size_t available, wchar_t* decoded)
+{
+    const unsigned char lead = src[0];
+    size_t length;
+    wchar_t value;
+    wchar_t smallest;
+    if (lead < 0x80) {
+        *decoded = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2; value = lead & 0x1F; smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3; value = lead & 0x0F; smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4; value = lead & 0x07; smallest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (available < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((src[i] & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (src[i] & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *decoded = value;
+    return length;
+}
+
+size_t Utf8Encode(wchar_t c, char* out)
+{
+    const auto u = static_cast<unsigned long>(c);
+    if (u < 0x80) {
+        out[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (u >> 6));
+        out[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return 2;
+    }
+    if (u < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (u >> 12));
+        out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (u & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (u >> 18));
+    out[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (u & 0x3F));
+    return 4;
+}
+
+class ExactFileNameConv : public wxMBConv
+{
+public:
+    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src,
+                   size_t srcLen = wxNO_LEN) const override
+    {
+        if (srcLen == wxNO_LEN)
+            srcLen = std::strlen(src) + 1;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(src);
+        size_t written = 0;
+        for (size_t pos = 0; pos < srcLen;) {
+            wchar_t c;
+            size_t used = Utf8SequenceAt(bytes + pos, srcLen - pos, &c);
+            // A real name character inside the escape block must not
+            // come back as a single byte: escape its bytes instead.
+            if (used == 0 || IsByteEscape(c)) {
+                used = 1;
+                c = ByteEscapeBase + bytes[pos];
+            }
+            if (dst) {
+                if (written >= dstLen)
+                    return wxCONV_FAILED;
+                dst[written] = c;
+            }
+            ++written;
+            pos += used;
+        }
+        return written;
+    }
+
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+                     size_t srcLen = wxNO_LEN) const override
+    {
+        if (srcLen == wxNO_LEN)
+            srcLen = std::wcslen(src) + 1;
+        size_t written = 0;
+        for (size_t pos = 0; pos < srcLen; ++pos) {
+            const wchar_t c = src[pos];
+            char encoded[4];
+            size_t length;
+            if (IsByteEscape(c)) {
+                encoded[0] = static_cast<char>(c - ByteEscapeBase);
+                length = 1;
+            } else if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+                return wxCONV_FAILED;
+            } else {
+                length = Utf8Encode(c, encoded);
+            }
+            if (dst) {
+                if (written + length > dstLen)
+                    return wxCONV_FAILED;
+                std::memcpy(dst + written, encoded, length);
+            }
+            written += length;
+        }
+        return written;
+    }
+
+    wxMBConv* Clone() const override { return new ExactFileNameConv; }
+};
+
+ExactFileNameConv& TheExactConv()
+{
+    static ExactFileNameConv conv;
+    return conv;
+}
+
+} // namespace
+
+void UseExactFileNames()
+{
+    wxConvFileName = &TheExactConv();
+}
+
+wxString StringFromFileNameBytes(const char* bytes)
+{
+    return wxString(bytes, TheExactConv());
+}
+
+wxString ReadableFileName(const wxString& name)
+{
+    wxString readable;
+    readable.reserve(name.length());
+    for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
+        const wchar_t c = static_cast<wchar_t>((*it).GetValue());
+        if (IsByteEscape(c))
+            readable += wxString::Format("\\x%02X", static_cast<unsigned>(c - ByteEscapeBase));
+        else if (c == L'\\')
+            readable += "\\\\";
+        else
+            readable += *it;
+    }
+    return readable;
+}
+
+#else // __WINDOWS__
+
+void UseExactFileNames() {}
+
+wxString StringFromFileNameBytes(const char* bytes)
+{
+    return wxString(bytes);
+}
+
+wxString ReadableFileName(const wxString& name)
+{
+    return name;
+}
+
+#endif

@@ -1,0 +1,71 @@
+#include "VeltraneDialog.h"
+
+#include <wx/button.h>
+#include <wx/icon.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#ifndef __WINDOWS__
+#include "AppIcon.h"
+#endif
+
+const wxWindowID VeltraneDialog::ID_StatusWindow = wxNewId();
+const wxWindowID VeltraneDialog::ID_ExitButton = wxNewId();
+
+VeltraneDialog* TheStatusDialog = nullptr;
+
+VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
+{
+    Create(parent, id, _("Veltrane"), wxDefaultPosition, wxDefaultSize,
+           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "id");
+
+    // The layout keeps alignment flags that a box sizer ignores here;
+    // newer toolkits assert on them, though they change nothing.
+    wxSizerFlags::DisableConsistencyChecks();
+
+    MainSizer = new wxBoxSizer(wxVERTICAL);
+
+    StatusWindow = new wxTextCtrl(this, ID_StatusWindow, wxEmptyString, wxDefaultPosition,
+                                  wxSize(400, 150), wxTE_MULTILINE | wxTE_READONLY,
+                                  wxDefaultValidator, "ID_StatusWindow");
+    MainSizer->Add(StatusWindow, 1,
+                   wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5);
+
+    ButtonSizer = new wxBoxSizer(wxHORIZONTAL);
+
+    ExitButton = new wxButton(this, ID_ExitButton, _("Quit"), wxDefaultPosition, wxDefaultSize,
+                              0, wxDefaultValidator, "ID_ExitButton");
+    ExitButton->Enable(false);
+    ButtonSizer->Add(ExitButton, 1, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
+
+    MainSizer->Add(ButtonSizer, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5);
+
+    SetSizer(MainSizer);
+    MainSizer->SetSizeHints(this);
+
+    Connect(ID_ExitButton, wxEVT_COMMAND_BUTTON_CLICKED,
+            wxCommandEventHandler(VeltraneDialog::OnQuit), nullptr, this);
+
+#ifdef __WINDOWS__
+    SetIcon(wxIcon(wxT("\"aaaa\""), wxBITMAP_TYPE_ICO_RESOURCE));
+#else
+    SetIcons(AppIconBundle());
+#endif
+}
+
+void VeltraneDialog::AppendStatus(const wxString& text)
+{
+    StatusWindow->AppendText(text + "\n");
+    Update();
+}
+
+void VeltraneDialog::EnableQuit()
+{
+    ExitButton->Enable(true);
+}
+
+void VeltraneDialog::OnQuit(wxCommandEvent& /*event*/)
+{
+    Close(false);
+}

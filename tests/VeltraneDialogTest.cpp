@@ -1,0 +1,134 @@
+#include "ui/VeltraneDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+
+#include <functional>
+
+namespace {
+
+class VeltraneDialogTest : public testing::Test
+{
+protected:
+    // Runs the dialog modally; `act` runs once the modal loop has started.
+    // A timer ends a loop that nothing else ends, so a failure cannot hang.
+    int RunModal(const std::function<void()>& act)
+    {
+        dialog.CallAfter([act] { act(); });
+        wxTimer safety;
+        safety.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { dialog.EndModal(wxID_ABORT); });
+        safety.StartOnce(20000);
+        return dialog.ShowModal();
+    }
+
+    VeltraneDialog dialog{nullptr, wxID_ANY};
+};
+
+TEST_F(VeltraneDialogTest, StartsHiddenEmptyAndWithQuitDisabled)
+{
+    EXPECT_FALSE(dialog.IsShown());
+    EXPECT_EQ(dialog.GetTitle(), "Veltrane");
+    EXPECT_EQ(dialog.StatusWindow->GetValue(), "");
+    EXPECT_FALSE(dialog.ExitButton->IsEnabled());
+    EXPECT_EQ(dialog.ExitButton->GetLabel(), "Quit");
+    EXPECT_TRUE(dialog.StatusWindow->IsMultiLine());
+    EXPECT_FALSE(dialog.StatusWindow->IsEditable());
+    EXPECT_TRUE(dialog.HasFlag(wxRESIZE_BORDER));
+    EXPECT_TRUE(dialog.HasFlag(wxCLOSE_BOX));
+    EXPECT_FALSE(dialog.HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_TRUE(dialog.GetIcons().GetIconCount() > 0) << "the application icon is missing";
+}
+
+TEST_F(VeltraneDialogTest, ControlsHaveDistinctIdsOutsideTheReservedRangeAndTheirNames)
+{
+    const wxWindowID status = VeltraneDialog::ID_StatusWindow;
+    const wxWindowID exit = VeltraneDialog::ID_ExitButton;
+    EXPECT_NE(status, exit);
+    for (wxWindowID id : {status, exit}) {
+        EXPECT_GT(id, 0);
+        EXPECT_FALSE(id >= wxID_LOWEST && id <= wxID_HIGHEST) << id;
+    }
+    EXPECT_EQ(dialog.FindWindow(status), dialog.StatusWindow);
+    EXPECT_EQ(dialog.FindWindow(exit), dialog.ExitButton);
+    EXPECT_EQ(dialog.FindWindow("ID_StatusWindow"), dialog.StatusWindow);
+    EXPECT_EQ(dialog.FindWindow("ID_ExitButton"), dialog.ExitButton);
+}
+
+TEST_F(VeltraneDialogTest, MinimumSizeFollowsTheLayout)
+{
+    const wxSize button = dialog.ExitButton->GetBestSize();
+    const wxSize expected(std::max(400 + 2 * 5, button.x + 2 * 4 + 2 * 5),
+                          150 + 2 * 5 + button.y + 2 * 4 + 2 * 5);
+    EXPECT_EQ(dialog.GetSizer()->GetMinSize(), expected);
+    EXPECT_EQ(dialog.GetClientSize(), expected);
+
+    // Enlarging gives all new room to the status area; the button keeps
+    // its size, centred, 4 + 5 pixels above the bottom.
+    dialog.SetClientSize(expected + wxSize(200, 100));
+    dialog.Layout();
+    EXPECT_EQ(dialog.StatusWindow->GetSize(), wxSize(expected.x + 200 - 2 * 5, 150 + 100));
+    const wxRect quit = dialog.ExitButton->GetRect();
+    EXPECT_EQ(quit.GetSize(), button);
+    EXPECT_EQ(quit.GetBottom() + 1, dialog.GetClientSize().y - 9);
+    EXPECT_NEAR(quit.x + quit.width / 2.0, dialog.GetClientSize().x / 2.0, 1.0);
+}
+
+TEST_F(VeltraneDialogTest, AppendStatusAddsOneLineAPerCall)
+{
+    dialog.AppendStatus("first");
+    dialog.AppendStatus("");
+    dialog.AppendStatus("two\nparts");
+    dialog.AppendStatus(wxString::FromUTF8("caf\u00e9: last"));
+    EXPECT_EQ(dialog.StatusWindow->GetValue(), wxString::FromUTF8("first\n\ntwo\nparts\ncaf\u00e9: last\n"));
+    EXPECT_EQ(dialog.StatusWindow->GetInsertionPoint(), dialog.StatusWindow->GetLastPosition());
+}
+
+TEST_F(VeltraneDialogTest, EnableQuitEnablesTheButton)
+{
+    dialog.EnableQuit();
+    EXPECT_TRUE(dialog.ExitButton->IsEnabled());
+}
+
+TEST_F(VeltraneDialogTest, ClickingQuitEndsTheModalLoopWithCancel)
+{
+    dialog.EnableQuit();
+    const int result = RunModal([this] {
+        wxUIActionSimulator user;
+        const wxRect quit = dialog.ExitButton->GetScreenRect();
+        user.MouseMove(quit.GetPosition() + wxSize(quit.width / 2, quit.height / 2));
+        wxYield();
+        user.MouseClick();
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_FALSE(dialog.IsModal());
+}
+
+// With no window manager under Xvfb there is no title bar: send what a
+// window manager sends when its close box is clicked.
+TEST_F(VeltraneDialogTest, TheCloseBoxEndsTheModalLoopWithCancel)
+{
+    const int result = RunModal([this] {
+        GdkWindow* window = gtk_widget_get_window(dialog.GetHandle());
+        Display* display = GDK_WINDOW_XDISPLAY(window);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = GDK_WINDOW_XID(window);
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+        XFlush(display);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+#include "DesktopSession.h"
+
+#include <atspi/atspi.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void EnsureAccessibility()
+{
+    static const bool ready = [] {
+        atspi_init();
+        return true;
+    }();
+    (void)ready;
+}
+
+struct AccessibleRef
+{
+    AtspiAccessible* object = nullptr;
+    explicit AccessibleRef(AtspiAccessible* o = nullptr) : object(o) {}
+    ~AccessibleRef()
+    {
+        if (object)
+            g_object_unref(object);
+    }
+    AccessibleRef(AccessibleRef&& other) noexcept : object(other.object) { other.object = nullptr; }
+    AccessibleRef& operator=(AccessibleRef&& other) noexcept
+    {
+        std::swap(object, other.object);
+        return *this;
+    }
+    AccessibleRef(const AccessibleRef&) = delete;
+    explicit operator bool() const { return object != nullptr; }
+};
+
+std::string NameOf(AtspiAccessible* accessible)
+{
+    gchar* name = atspi_accessible_get_name(accessible, nullptr);
+    std::string result = name ? name : "";
+    g_free(name);
+    return result;
+}
+
+bool HasState(AtspiAccessible* accessible, AtspiStateType state)
+{
+    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    const bool has = states && atspi_state_set_contains(states, state);
+    if (states)
+        g_object_unref(states);
+    return has;
+}
+
+// The program's application node, found by its process id.
+AccessibleRef FindApplication(pid_t pid)
+{
+    EnsureAccessibility();
+    AccessibleRef desktop(atspi_get_desktop(0));
+    const int count = atspi_accessible_get_child_count(desktop.object, nullptr);
+    for (int i = 0; i < count; ++i) {
+        AccessibleRef app(atspi_accessible_get_child_at_index(desktop.object, i, nullptr));
+        if (!app)
+            continue;
+        if (atspi_accessible_get_process_id(app.object, nullptr) == static_cast<guint>(pid)) {
+            // The program changes while it works: never read a cached state.
+            atspi_accessible_clear_cache(app.object);
+            return app;
+        }
+    }
+    return AccessibleRef();
+}
+
+AccessibleRef FindDescendant(AtspiAccessible* root,
+                             const std::function<bool(AtspiAccessible*)>& matches)
+{
+    const int count = atspi_accessible_get_child_count(root, nullptr);
+    for (int i = 0; i < count; ++i) {
+        AccessibleRef child(atspi_accessible_get_child_at_index(root, i, nullptr));
+        if (!child)
+            continue;
+        if (matches(child.object))
+            return child;
+        if (AccessibleRef found = FindDescendant(child.object, matches))
+            return found;
+    }
+    return AccessibleRef();
+}
+
+AccessibleRef FindByRole(pid_t pid, AtspiRole role, const std::string& name = {})
+{
+    AccessibleRef app = FindApplication(pid);
+    if (!app)
+        return app;
+    return FindDescendant(app.object, [&](AtspiAccessible* a) {
+        return atspi_accessible_get_role(a, nullptr) == role && (name.empty() || NameOf(a) == name);
+    });
+}
+
+void ClickAt(AtspiAccessible* accessible)
+{
+    AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
+    if (!component)
+        throw std::runtime_error("no component interface to click on");
+    AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+    g_object_unref(component);
+    if (!box)
+        throw std::runtime_error("no extents to click on");
+    const int x = box->x + box->width / 2;
+    const int y = box->y + box->height / 2;
+    g_free(box);
+    // The server handles the motion before the click; --sync would wait
+    // for ever when the pointer is already there.
+    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+               " click 1");
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+} // namespace
+
+int RunCommand(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments)
+    : RunningProgram(arguments, Options())
+{
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const Options& options)
+{
+    std::vector<std::string> command;
+    if (options.withoutFileModeOverride && geteuid() == 0) {
+        command = {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner",
+                   "--inh-caps=-all", "--"};
+    }
+    command.push_back(VELTRANE_BINARY);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    environment.insert(environment.end(), options.extraEnvironment.begin(),
+                       options.extraEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!options.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + command.front());
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (!exited && pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool RunningProgram::IsShowing()
+{
+    AccessibleRef dialog = FindByRole(pid, ATSPI_ROLE_DIALOG, "Veltrane");
+    return dialog && HasState(dialog.object, ATSPI_STATE_SHOWING);
+}
+
+bool RunningProgram::IsQuitEnabled()
+{
+    AccessibleRef quit = FindByRole(pid, ATSPI_ROLE_PUSH_BUTTON, "Quit");
+    return quit && HasState(quit.object, ATSPI_STATE_SENSITIVE);
+}
+
+bool RunningProgram::WaitUntilQuitEnabled(std::chrono::seconds limit)
+{
+    return WaitFor([this] { return IsQuitEnabled(); }, limit);
+}
+
+std::string RunningProgram::StatusText()
+{
+    AccessibleRef area = FindByRole(pid, ATSPI_ROLE_TEXT);
+    if (!area)
+        throw std::runtime_error("the status area is not visible to a screen reader");
+    AtspiText* text = atspi_accessible_get_text_iface(area.object);
+    gchar* content = atspi_text_get_text(text, 0, -1, nullptr);
+    std::string result = content ? content : "";
+    g_free(content);
+    g_object_unref(text);
+    return result;
+}
+
+int RunningProgram::CountWindows()
+{
+    AccessibleRef app = FindApplication(pid);
+    if (!app)
+        return 0;
+    int showing = 0;
+    const int count = atspi_accessible_get_child_count(app.object, nullptr);
+    for (int i = 0; i < count; ++i) {
+        AccessibleRef window(atspi_accessible_get_child_at_index(app.object, i, nullptr));
+        if (window && HasState(window.object, ATSPI_STATE_SHOWING))
+            ++showing;
+    }
+    return showing;
+}
+
+void RunningProgram::ClickQuit()
+{
+    AccessibleRef quit = FindByRole(pid, ATSPI_ROLE_PUSH_BUTTON, "Quit");
+    if (!quit)
+        throw std::runtime_error("no Quit button");
+    ClickAt(quit.object);
+}
+
+void RunningProgram::DismissMessageBox()
+{
+    AccessibleRef alert = FindByRole(pid, ATSPI_ROLE_ALERT);
+    if (!alert)
+        throw std::runtime_error("no message box");
+    AccessibleRef button = FindDescendant(alert.object, [](AtspiAccessible* a) {
+        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON &&
+               HasState(a, ATSPI_STATE_SHOWING);
+    });
+    if (!button)
+        throw std::runtime_error("no button in the message box");
+    ClickAt(button.object);
+}
+
+std::optional<int> RunningProgram::WaitForExit(std::chrono::seconds limit)
+{
+    const bool ended = WaitFor(
+        [&] {
+            if (!exited && waitpid(pid, &exitStatus, WNOHANG) == pid)
+                exited = true;
+            return exited;
+        },
+        limit);
+    if (!ended)
+        return std::nullopt;
+    if (WIFEXITED(exitStatus))
+        return WEXITSTATUS(exitStatus);
+    return 128 + WTERMSIG(exitStatus);
+}

@@ -1,0 +1,60 @@
+#ifndef VELTRANE_TESTS_DESKTOPSESSION_H
+#define VELTRANE_TESTS_DESKTOPSESSION_H
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The built program, started as a user would start it, and looked at as a
+// screen reader would: through the accessibility interface. Clicks are
+// real input events on the X display.
+class RunningProgram
+{
+public:
+    struct Options
+    {
+        // Run without the privilege to override file modes, as a user
+        // would; root could otherwise open any file.
+        bool withoutFileModeOverride = false;
+        std::vector<std::string> extraEnvironment;
+        std::string workingFolder;
+    };
+
+    explicit RunningProgram(const std::vector<std::string>& arguments);
+    RunningProgram(const std::vector<std::string>& arguments, const Options& options);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    pid_t Pid() const { return pid; }
+
+    // Waits until the work is done: the Quit button is enabled.
+    bool WaitUntilQuitEnabled(std::chrono::seconds limit = std::chrono::seconds(120));
+    // Whether the window shows, and its Quit button is enabled.
+    bool IsShowing();
+    bool IsQuitEnabled();
+    // The status area's text, as a screen reader reads it.
+    std::string StatusText();
+    // Number of top-level windows the program shows (its dialog and any
+    // message box of the toolkit's log).
+    int CountWindows();
+    // Clicks the Quit button with the mouse, as a user would.
+    void ClickQuit();
+    // Presses Return in the frontmost message box (the toolkit's log).
+    void DismissMessageBox();
+    // The exit status, once the process has ended within the limit.
+    std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds(30));
+
+private:
+    pid_t pid = -1;
+    bool exited = false;
+    int exitStatus = 0;
+};
+
+// Runs a command line and returns its exit status.
+int RunCommand(const std::string& command);
+
+#endif
