@@ -86,9 +86,7 @@ TEST(EndToEnd, AReadOnlyFileIsAReadErrorAndTheToolkitShowsWhy)
     EXPECT_EQ(ReadAll(locked), OldHeader());
     EXPECT_EQ(ReadAll(open), NewHeader());
 
-    for (int i = 0; i < 100 && program.CountWindows() < 2; ++i)
-        usleep(100000);
-    ASSERT_EQ(program.CountWindows(), 2) << "the toolkit's error message is not shown";
+    ASSERT_TRUE(program.WaitForMessageBox()) << "the toolkit's error message is not shown";
     program.DismissMessageBox();
     program.ClickQuit();
     EXPECT_EQ(program.WaitForExit(), ExitStatus);

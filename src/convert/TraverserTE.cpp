@@ -30,9 +30,12 @@ wxDirTraverseResult TraverserTE::OnDir(const wxString& path)
 
 wxDirTraverseResult TraverserTE::OnOpenError(const wxString& path)
 {
-    // On POSIX systems a refused folder fails to open, and the toolkit
-    // stays silent about it; on Windows its listing fails and is logged.
+    // On POSIX systems a refused folder fails to open, and the toolkit's
+    // walk keeps that quiet; on Windows its listing fails and is logged.
     // Log it here in the toolkit's words so that the user hears of it.
-    wxLogSysError(_("Cannot enumerate files in directory '%s'"), path);
+    const unsigned long error = wxSysErrorCode();
+    const bool wasLogging = wxLog::EnableLogging(true);
+    wxLogSysError(error, _("Cannot enumerate files in directory '%s'"), path);
+    wxLog::EnableLogging(wasLogging);
     return wxDIR_IGNORE;
 }

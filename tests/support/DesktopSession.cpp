@@ -157,6 +157,7 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
         command = {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner",
                    "--inh-caps=-all", "--"};
     }
+    command.insert(command.end(), options.wrapper.begin(), options.wrapper.end());
     command.push_back(VELTRANE_BINARY);
     command.insert(command.end(), arguments.begin(), arguments.end());
 
@@ -165,11 +166,17 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        environment.emplace_back(*entry);
-    environment.insert(environment.end(), options.extraEnvironment.begin(),
-                       options.extraEnvironment.end());
+    // The extra variables replace inherited ones of the same name.
+    std::vector<std::string> environment = options.extraEnvironment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable(*entry);
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& extra : options.extraEnvironment)
+            replaced = replaced || extra.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            environment.push_back(variable);
+    }
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());
@@ -223,19 +230,30 @@ std::string RunningProgram::StatusText()
     return result;
 }
 
-int RunningProgram::CountWindows()
+namespace {
+
+// The toolkit's log shows one message in a message box and several in a
+// dialog of its own: either is a showing window beside the main one.
+AccessibleRef FindMessageWindow(pid_t pid)
 {
     AccessibleRef app = FindApplication(pid);
     if (!app)
-        return 0;
-    int showing = 0;
+        return app;
     const int count = atspi_accessible_get_child_count(app.object, nullptr);
     for (int i = 0; i < count; ++i) {
         AccessibleRef window(atspi_accessible_get_child_at_index(app.object, i, nullptr));
-        if (window && HasState(window.object, ATSPI_STATE_SHOWING))
-            ++showing;
+        if (window && NameOf(window.object) != "Veltrane" &&
+            HasState(window.object, ATSPI_STATE_SHOWING))
+            return window;
     }
-    return showing;
+    return AccessibleRef();
+}
+
+} // namespace
+
+bool RunningProgram::WaitForMessageBox(std::chrono::seconds limit)
+{
+    return WaitFor([this] { return static_cast<bool>(FindMessageWindow(pid)); }, limit);
 }
 
 void RunningProgram::ClickQuit()
@@ -248,15 +266,16 @@ void RunningProgram::ClickQuit()
 
 void RunningProgram::DismissMessageBox()
 {
-    AccessibleRef alert = FindByRole(pid, ATSPI_ROLE_ALERT);
-    if (!alert)
+    AccessibleRef window = FindMessageWindow(pid);
+    if (!window)
         throw std::runtime_error("no message box");
-    AccessibleRef button = FindDescendant(alert.object, [](AtspiAccessible* a) {
+    AccessibleRef button = FindDescendant(window.object, [](AtspiAccessible* a) {
+        const std::string name = NameOf(a);
         return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON &&
-               HasState(a, ATSPI_STATE_SHOWING);
+               (name == "OK" || name == "Close") && HasState(a, ATSPI_STATE_SHOWING);
     });
     if (!button)
-        throw std::runtime_error("no button in the message box");
+        throw std::runtime_error("no button to close the message box");
     ClickAt(button.object);
 }
 

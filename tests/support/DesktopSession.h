@@ -19,6 +19,9 @@ public:
         // Run without the privilege to override file modes, as a user
         // would; root could otherwise open any file.
         bool withoutFileModeOverride = false;
+        // A command that runs the program in turn, by exec, in the
+        // same process: the program's own command line follows it.
+        std::vector<std::string> wrapper;
         std::vector<std::string> extraEnvironment;
         std::string workingFolder;
     };
@@ -38,9 +41,9 @@ public:
     bool IsQuitEnabled();
     // The status area's text, as a screen reader reads it.
     std::string StatusText();
-    // Number of top-level windows the program shows (its dialog and any
-    // message box of the toolkit's log).
-    int CountWindows();
+    // Waits until the toolkit's log shows its message box beside the
+    // dialog.
+    bool WaitForMessageBox(std::chrono::seconds limit = std::chrono::seconds(20));
     // Clicks the Quit button with the mouse, as a user would.
     void ClickQuit();
     // Presses Return in the frontmost message box (the toolkit's log).

@@ -1,0 +1,173 @@
+// The program under conditions a run must survive: names in any encoding,
+// refused folders, read-only disks, and being killed half-way.
+
+#include "support/DesktopSession.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+constexpr int ExitStatus = 255;
+
+// Waits for the work to end, reads the status area and quits; where the
+// toolkit reports an error it shows a message box first, which is closed.
+std::string EndRun(RunningProgram& program, bool expectMessageBox = false)
+{
+    EXPECT_TRUE(program.WaitUntilQuitEnabled()) << "the work did not end";
+    const std::string text = program.StatusText();
+    if (expectMessageBox) {
+        EXPECT_TRUE(program.WaitForMessageBox()) << "the toolkit showed no message";
+        program.DismissMessageBox();
+    }
+    program.ClickQuit();
+    EXPECT_EQ(program.WaitForExit(), ExitStatus);
+    return text;
+}
+
+// A locale whose character set is Latin-1, compiled into the test's own
+// folder: the machine need not have it installed.
+std::string Latin1LocaleFolder()
+{
+    static TempFolder folder;
+    static const bool made =
+        RunCommand("localedef -i en_US -f ISO-8859-1 " + (folder / "en_US.ISO-8859-1").string() +
+                   " >/dev/null 2>&1") != -1;
+    (void)made;
+    return folder.Path().string();
+}
+
+struct LocaleCase
+{
+    const char* name;
+    std::vector<std::string> environment;
+};
+
+class ArgumentBytesTest : public testing::TestWithParam<LocaleCase>
+{
+};
+
+// Each argument reaches the file system byte for byte, whatever the
+// locale, and its name is shown readably.
+TEST_P(ArgumentBytesTest, ArgumentsReachTheFileSystemUnchanged)
+{
+    TempFolder folder;
+    const auto utf8 = folder.Write("caf\xC3\xA9.syx", OldHeader());
+    const auto latin1 = folder.Write("caf\xE9.syx", OldHeader());
+    const auto nested = folder.Write("bank \xFF/\xE0 la carte.syx", OldHeader());
+    const auto other = folder.Write("caf\xC3\xA9-other.syx", OldHeader());
+    const std::string missing = (folder / "gone\xFE").string();
+
+    RunningProgram::Options options;
+    options.extraEnvironment = GetParam().environment;
+    RunningProgram program({utf8.string(), latin1.string(), (folder / "bank \xFF").string(), missing},
+                           options);
+
+    EXPECT_EQ(EndRun(program), "caf\xC3\xA9.syx: successfully changed\n"
+                               "caf\\xE9.syx: successfully changed\n"
+                               "\\xE0 la carte.syx: successfully changed\n" +
+                                   folder.Path().string() + "/gone\\xFE: not a valid file or directory\n");
+    EXPECT_EQ(ReadAll(utf8), NewHeader());
+    EXPECT_EQ(ReadAll(latin1), NewHeader());
+    EXPECT_EQ(ReadAll(nested), NewHeader());
+    EXPECT_EQ(ReadAll(other), OldHeader());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ArgumentBytesTest,
+    testing::Values(LocaleCase{"C", {"LANG=C", "LC_ALL=C"}},
+                    LocaleCase{"CUtf8", {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}},
+                    LocaleCase{"Latin1",
+                               {"LANG=en_US.ISO-8859-1", "LC_ALL=en_US.ISO-8859-1",
+                                "LOCPATH=" + Latin1LocaleFolder()}}),
+    [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
+
+// A folder the user may not list is skipped after the toolkit's message;
+// the rest of the walk goes on.
+TEST(Robustness, ARefusedFolderIsSkippedAndTheWalkGoesOn)
+{
+    TempFolder folder;
+    folder.Write("closed/hidden.syx", OldHeader());
+    folder.Write("open/visible.syx", OldHeader());
+    folder.Write("own.syx", OldHeader());
+    chmod((folder / "closed").c_str(), 0);
+
+    RunningProgram::Options options;
+    options.withoutFileModeOverride = true;
+    RunningProgram program({folder.Path().string()}, options);
+    EXPECT_EQ(EndRun(program, true),
+              "visible.syx: successfully changed\nown.syx: successfully changed\n");
+    chmod((folder / "closed").c_str(), 0755);
+    EXPECT_EQ(ReadAll(folder / "closed/hidden.syx"), OldHeader());
+}
+
+// On a read-only file system no file can be opened for writing.
+TEST(Robustness, FilesOnAReadOnlyFileSystemAreReadErrors)
+{
+    TempFolder folder;
+    const auto source = folder.Write("source/locked.syx", OldHeader() + "body");
+    const std::string mountPoint = folder.MakeFolder("mounted").string();
+
+    // A private mount namespace: the mount is gone with the process.
+    RunningProgram::Options options;
+    options.wrapper = {"unshare", geteuid() == 0 ? "-m" : "-rm", "sh", "-c",
+                       "mount -t tmpfs tmpfs \"$1\" && cp \"$2\" \"$1\"/ && "
+                       "mount -o remount,ro \"$1\" && shift 2 && exec \"$@\"",
+                       "sh", mountPoint, source.string()};
+    RunningProgram program({mountPoint + "/locked.syx", mountPoint}, options);
+    EXPECT_EQ(EndRun(program, true), "locked.syx: read error\nlocked.syx: read error\n");
+}
+
+// The header is written with a single four-byte write, so a run killed at
+// any moment leaves each file either as it was or fully converted.
+TEST(Robustness, KilledRunsLeaveNoPartialHeader)
+{
+    TempFolder folder;
+    const std::string body = "\x01\x02\x03\x04\x05\x06\x07\xF7";
+    constexpr int Folders = 40;
+    constexpr int FilesPerFolder = 250;
+    for (int f = 0; f < Folders; ++f)
+        for (int i = 0; i < FilesPerFolder; ++i)
+            folder.Write("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx",
+                         OldHeader() + body);
+
+    auto countConverted = [&] {
+        int converted = 0;
+        for (int f = 0; f < Folders; ++f) {
+            for (int i = 0; i < FilesPerFolder; ++i) {
+                const std::string bytes =
+                    ReadAll(folder / ("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx"));
+                EXPECT_TRUE(bytes == OldHeader() + body || bytes == NewHeader() + body)
+                    << "damaged file bank" << f << "/p" << i << ".syx";
+                converted += bytes == NewHeader() + body;
+            }
+        }
+        return converted;
+    };
+
+    int before = 0;
+    for (int delayMs : {50, 300, 800, 1500, 3000}) {
+        {
+            RunningProgram program({folder.Path().string()});
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            kill(program.Pid(), SIGKILL);
+            program.WaitForExit();
+        }
+        const int converted = countConverted();
+        EXPECT_GE(converted, before);
+        before = converted;
+    }
+    EXPECT_LT(before, Folders * FilesPerFolder) << "make the tree larger: no kill fell inside the work";
+
+    RunningProgram program({folder.Path().string()});
+    EndRun(program);
+    EXPECT_EQ(countConverted(), Folders * FilesPerFolder);
+}
+
+} // namespace
