@@ -2,4 +2,4 @@
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(g++ make cmake pkg-config libwxgtk3.2-dev)
 TEST_PACKAGES=(libgtest-dev libgtk-3-dev libx11-dev libatspi2.0-dev at-spi2-core dbus
-               xvfb xauth xdotool util-linux locales)
+               xvfb xauth xdotool util-linux locales imagemagick)

@@ -1,6 +1,7 @@
 #include "VeltraneDialog.h"
 
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/icon.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -58,6 +59,26 @@ void VeltraneDialog::AppendStatus(const wxString& text)
 {
     StatusWindow->AppendText(text + "\n");
     Update();
+}
+
+void VeltraneDialog::Update()
+{
+#ifdef __WXGTK__
+    // GTK paints only from an event loop, and none runs while the work
+    // goes on. Let the toolkit's own UI events through (layout, paint);
+    // user input waits for the modal loop. A screen shows a few dozen
+    // frames a second, so painting more often than that only costs time.
+    constexpr std::chrono::milliseconds FrameInterval(40);
+    const auto now = std::chrono::steady_clock::now();
+    if (!IsModal() && now - LastPaint < FrameInterval)
+        return;
+    if (!IsModal()) {
+        wxEventLoopGuarantor loop;
+        wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+    }
+    LastPaint = now;
+#endif
+    wxDialog::Update();
 }
 
 void VeltraneDialog::EnableQuit()

@@ -3,6 +3,8 @@
 
 #include <wx/dialog.h>
 
+#include <chrono>
+
 class wxBoxSizer;
 class wxButton;
 class wxCommandEvent;
@@ -22,10 +24,16 @@ public:
     void EnableQuit();
     void OnQuit(wxCommandEvent& event);
 
+    // Repaints at once, as far as a screen can show it.
+    void Update() override;
+
     wxButton* ExitButton;
     wxBoxSizer* ButtonSizer;
     wxTextCtrl* StatusWindow;
     wxBoxSizer* MainSizer;
+
+private:
+    std::chrono::steady_clock::time_point LastPaint;
 };
 
 // The dialog that every outcome is reported to while the work runs.

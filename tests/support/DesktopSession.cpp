@@ -108,6 +108,20 @@ AccessibleRef FindByRole(pid_t pid, AtspiRole role, const std::string& name = {}
     });
 }
 
+std::optional<ScreenRect> ExtentsOf(AtspiAccessible* accessible)
+{
+    AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
+    if (!component)
+        return std::nullopt;
+    AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+    g_object_unref(component);
+    if (!box)
+        return std::nullopt;
+    const ScreenRect rect{box->x, box->y, box->width, box->height};
+    g_free(box);
+    return rect;
+}
+
 void ClickAt(AtspiAccessible* accessible)
 {
     AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
@@ -200,12 +214,6 @@ RunningProgram::~RunningProgram()
     }
 }
 
-bool RunningProgram::IsShowing()
-{
-    AccessibleRef dialog = FindByRole(pid, ATSPI_ROLE_DIALOG, "Veltrane");
-    return dialog && HasState(dialog.object, ATSPI_STATE_SHOWING);
-}
-
 bool RunningProgram::IsQuitEnabled()
 {
     AccessibleRef quit = FindByRole(pid, ATSPI_ROLE_PUSH_BUTTON, "Quit");
@@ -254,6 +262,38 @@ AccessibleRef FindMessageWindow(pid_t pid)
 bool RunningProgram::WaitForMessageBox(std::chrono::seconds limit)
 {
     return WaitFor([this] { return static_cast<bool>(FindMessageWindow(pid)); }, limit);
+}
+
+std::optional<ScreenRect> RunningProgram::StatusAreaExtents()
+{
+    AccessibleRef area = FindByRole(pid, ATSPI_ROLE_TEXT);
+    return area ? ExtentsOf(area.object) : std::nullopt;
+}
+
+std::optional<ScreenRect> RunningProgram::QuitExtents()
+{
+    AccessibleRef quit = FindByRole(pid, ATSPI_ROLE_PUSH_BUTTON, "Quit");
+    return quit ? ExtentsOf(quit.object) : std::nullopt;
+}
+
+std::optional<ScreenRect> RunningProgram::CharacterExtents(int offset)
+{
+    AccessibleRef area = FindByRole(pid, ATSPI_ROLE_TEXT);
+    if (!area)
+        return std::nullopt;
+    AtspiText* text = atspi_accessible_get_text_iface(area.object);
+    if (offset < 0)
+        offset += atspi_text_get_character_count(text, nullptr);
+    std::optional<ScreenRect> rect;
+    if (offset >= 0) {
+        AtspiRect* box =
+            atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        if (box)
+            rect = ScreenRect{box->x, box->y, box->width, box->height};
+        g_free(box);
+    }
+    g_object_unref(text);
+    return rect;
 }
 
 void RunningProgram::ClickQuit()

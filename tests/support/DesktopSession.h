@@ -8,6 +8,20 @@
 #include <string>
 #include <vector>
 
+// A rectangle in screen pixels.
+struct ScreenRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool Contains(const ScreenRect& inner) const
+    {
+        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width &&
+               inner.y + inner.height <= y + height;
+    }
+};
+
 // The built program, started as a user would start it, and looked at as a
 // screen reader would: through the accessibility interface. Clicks are
 // real input events on the X display.
@@ -36,14 +50,18 @@ public:
 
     // Waits until the work is done: the Quit button is enabled.
     bool WaitUntilQuitEnabled(std::chrono::seconds limit = std::chrono::seconds(120));
-    // Whether the window shows, and its Quit button is enabled.
-    bool IsShowing();
+    // Whether the Quit button is enabled.
     bool IsQuitEnabled();
     // The status area's text, as a screen reader reads it.
     std::string StatusText();
     // Waits until the toolkit's log shows its message box beside the
     // dialog.
     bool WaitForMessageBox(std::chrono::seconds limit = std::chrono::seconds(20));
+    // Where the status area, the Quit button and one of the status area's
+    // characters are on the screen; a negative offset counts from the end.
+    std::optional<ScreenRect> StatusAreaExtents();
+    std::optional<ScreenRect> QuitExtents();
+    std::optional<ScreenRect> CharacterExtents(int offset);
     // Clicks the Quit button with the mouse, as a user would.
     void ClickQuit();
     // Presses Return in the frontmost message box (the toolkit's log).

@@ -1,0 +1,41 @@
+#!/usr/bin/env python3
+"""Makes and resets the benchmark's tree of patch files.
+
+  tree.py make DIR N      N old-header .syx files in folders of 200, plus
+                          one non-matching file per folder
+  tree.py restore DIR     puts the old header back into every .syx file
+"""
+import os
+import sys
+
+OLD = bytes([0xF0, 0x00, 0x00, 0x7D])
+BODY = bytes(range(1, 120)) + bytes([0xF7])
+PER_FOLDER = 200
+
+
+def make(root, count):
+    os.makedirs(root, exist_ok=True)
+    for index in range(count):
+        folder = os.path.join(root, "bank%04d" % (index // PER_FOLDER))
+        if index % PER_FOLDER == 0:
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "notes.txt"), "wb") as notes:
+                notes.write(b"not a patch\n")
+        with open(os.path.join(folder, "patch%06d.syx" % index), "wb") as patch:
+            patch.write(OLD + BODY)
+
+
+def restore(root):
+    for folder, _, files in os.walk(root):
+        for name in files:
+            if name.lower().endswith(".syx"):
+                fd = os.open(os.path.join(folder, name), os.O_WRONLY)
+                os.pwrite(fd, OLD, 0)
+                os.close(fd)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(sys.argv[2], int(sys.argv[3]))
+    else:
+        restore(sys.argv[2])

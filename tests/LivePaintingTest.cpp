@@ -1,0 +1,109 @@
+// While a long run works, its window really shows the lines as they come,
+// with Quit disabled; when it is done, the last line and an enabled Quit.
+// What is on screen is read from screenshots of the X display.
+
+#include "support/DesktopSession.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+wxImage Screenshot(const TempFolder& folder, const std::string& name)
+{
+    const std::string file = (folder / name).string();
+    EXPECT_EQ(RunCommand("import -window root " + file), 0);
+    wxImage image;
+    EXPECT_TRUE(image.LoadFile(wxString::FromUTF8(file.c_str()), wxBITMAP_TYPE_PNG));
+    return image;
+}
+
+// Pixels dark enough to be text in the default theme.
+int CountInk(const wxImage& image, const ScreenRect& area, int darkerThan)
+{
+    int ink = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            ink += (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3 < darkerThan;
+    return ink;
+}
+
+// The darkest pixel inside a control: black text means enabled, grey
+// text disabled.
+int DarkestPixel(const wxImage& image, const ScreenRect& area)
+{
+    int darkest = 255;
+    for (int y = area.y + 3; y < area.y + area.height - 3; ++y)
+        for (int x = area.x + 3; x < area.x + area.width - 3; ++x)
+            darkest = std::min(darkest, (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3);
+    return darkest;
+}
+
+int CountLines(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
+{
+    TempFolder folder;
+    constexpr int Files = 20000;
+    for (int i = 0; i < Files; ++i)
+        folder.Write("bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx", OldHeader());
+    TempFolder shots;
+
+    RunningProgram program({folder.Path().string()});
+
+    // Wait, within a generous limit, until some lines are in; the work
+    // must not be over yet for what follows to mean anything.
+    std::string text;
+    for (int i = 0; i < 600 && CountLines(text) < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        try {
+            text = program.StatusText();
+        } catch (const std::exception&) {
+            // Not registered with the accessibility bus yet.
+        }
+    }
+    ASSERT_GE(CountLines(text), 50) << "no lines while the program works";
+    const auto area = program.StatusAreaExtents();
+    const auto quit = program.QuitExtents();
+    ASSERT_TRUE(area && quit);
+    const wxImage working = Screenshot(shots, "working.png");
+    const bool stillWorking = !program.IsQuitEnabled();
+    const std::string textAfterShot = program.StatusText();
+    ASSERT_TRUE(stillWorking && CountLines(textAfterShot) < Files)
+        << "the run ended too soon: make the tree larger";
+
+    EXPECT_GT(CountInk(working, *area, 100), 200) << "no status lines on screen while working";
+    EXPECT_GT(DarkestPixel(working, *quit), 100) << "Quit looks enabled while working";
+    // Lines keep coming, so the newest one may not be laid out yet; but
+    // the view must have followed them away from the first line.
+    const auto first = program.CharacterExtents(0);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(area->Contains(*first)) << "the status area does not scroll with the lines";
+
+    ASSERT_TRUE(program.WaitUntilQuitEnabled(std::chrono::seconds(300)));
+    EXPECT_EQ(CountLines(program.StatusText()), Files);
+    // The modal loop paints at once; give it a moment before the shot.
+    bool enabledLook = false;
+    for (int i = 0; i < 100 && !enabledLook; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        enabledLook = DarkestPixel(Screenshot(shots, "done.png"), *quit) < 80;
+    }
+    EXPECT_TRUE(enabledLook) << "Quit does not look enabled after the work";
+    // The last character is the final line break; take the one before.
+    const auto last = program.CharacterExtents(-2);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(area->Contains(*last)) << "the last line is not in view";
+    EXPECT_GT(CountInk(Screenshot(shots, "done.png"), *area, 100), 200);
+
+    program.ClickQuit();
+    EXPECT_EQ(program.WaitForExit(), 255);
+}
+
+} // namespace
