@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The Debian package, unpacked into a scratch root: apt accepts it with its
+# dependencies, every desktop file is where desktops look, the program it
+# holds converts a file in a folder it is given, and its MIME package makes
+# xdg-mime recognise .syx files.
+#   check-installed-deb.sh BUILD-FOLDER APP-ID MIME-TYPE
+# Needs an X display (the test suite runs under xvfb-run).
+set -euo pipefail
+id="$2" type="$3"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Exactly one package in the folder: scripts/package.sh removes older ones.
+debs=("$1"/veltrane_*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "not exactly one veltrane_*.deb in $1: ${debs[*]}"
+deb="$(realpath "${debs[0]}")"
+[ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
+
+scratch="$(mktemp -d)"
+program=
+cleanup() {
+    [ -z "$program" ] || kill "$program" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A simulated install: apt reads the package and resolves its dependencies.
+apt-get install --simulate "$deb" >"$scratch/apt.log" 2>&1 ||
+    fail "apt would not install the package: $(cat "$scratch/apt.log")"
+
+root="$scratch/root"
+dpkg-deb --extract "$deb" "$root"
+for path in bin/veltrane share/man/man1/veltrane.1.gz \
+            share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+            share/mime/packages/$id.xml share/icons/hicolor/scalable/apps/$id.svg \
+            share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64}/apps/$id.png; do
+    [ -f "$root/usr/$path" ] || fail "the package has no /usr/$path"
+done
+for size in 16 24 32 48 64; do
+    file "$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png" | grep -q "PNG image data, $size x $size," ||
+        fail "the ${size}x$size icon is not $size pixels square"
+done
+if readelf --dynamic "$root/usr/bin/veltrane" | grep -E 'lib(asan|ubsan)'; then
+    fail "the packaged program is a sanitizer build"
+fi
+
+# A sub-folder and an upper-case extension: the folder walk of the installed
+# program, not just a file named on its own. The bytes stay escaped until
+# printf writes them, as shell strings cannot hold zero bytes.
+old='\xf0\x00\x00\x7d' new='\xf0\x00\x01\x74' body='\x01\x02\x03\xf7'
+work="$scratch/Patches"
+mkdir -p "$work/Bank A"
+printf %b "$old$body" >"$work/Bank A/Lead Brass.SYX"
+header() { head -c 4 "$1" | od -An -tx1 | tr -d ' \n'; }
+
+"$root/usr/bin/veltrane" "$work" >"$scratch/program.log" 2>&1 &
+program=$!
+# The program waits for Quit once it is done; the file's bytes say when the
+# work is. The limit is generous for a loaded machine.
+deadline=$((SECONDS + 60))
+while [ "$(header "$work/Bank A/Lead Brass.SYX")" != f0000174 ]; do
+    kill -0 "$program" 2>/dev/null ||
+        fail "the installed program ended before converting the file: $(cat "$scratch/program.log")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the file was not converted within 60 s"
+    sleep 0.2
+done
+kill "$program"
+wait "$program" 2>/dev/null || true
+program=
+cmp -s "$work/Bank A/Lead Brass.SYX" <(printf %b "$new$body") ||
+    fail "the file was changed beyond its header"
+
+# xdg-mime with no desktop named uses the shared-mime-info database
+# (through File::MimeInfo), here with the package's file in a scratch
+# user data folder.
+data="$scratch/data"
+mkdir -p "$data/mime/packages"
+cp "$root/usr/share/mime/packages/$id.xml" "$data/mime/packages/"
+XDG_DATA_HOME="$data" update-mime-database "$data/mime"
+query() { XDG_DATA_HOME="$data" XDG_CURRENT_DESKTOP=X-Generic xdg-mime query filetype "$1"; }
+printf %b "$old$body" >"$scratch/patch.syx"
+cp "$scratch/patch.syx" "$scratch/PATCH.SYX"
+# Without a name to go by, the first byte decides.
+cp "$scratch/patch.syx" "$scratch/dump"
+for file in patch.syx PATCH.SYX dump "Patches/Bank A/Lead Brass.SYX"; do
+    found="$(query "$scratch/$file")" || fail "xdg-mime cannot query $file"
+    [ "$found" = "$type" ] || fail "xdg-mime says $file is '$found', not $type"
+done
+echo "installed package OK"
