@@ -13,6 +13,11 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON \
     -DVELTRANE_WARNINGS_AS_ERRORS="$warnings_as_errors" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
-# -ac lets programs started as another user draw on the display too.
+# A private runtime folder keeps this run's accessibility bus apart from
+# any other session's. -ac lets programs started with fewer rights draw on
+# the display too.
+export XDG_RUNTIME_DIR
+XDG_RUNTIME_DIR="$(mktemp -d)"
+chmod 700 "$XDG_RUNTIME_DIR"
 exec dbus-run-session -- xvfb-run -a -s "-ac -screen 0 1280x1024x24" \
     ctest --test-dir "$build" --output-on-failure "$@"

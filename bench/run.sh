@@ -10,6 +10,9 @@ source "$here/scripts/packages.sh"
 "$here/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" gcc python3 time bc
 
 if [ -z "${VELTRANE_BENCH_DISPLAY:-}" ]; then
+    # A private runtime folder keeps this run's accessibility bus apart.
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    export XDG_RUNTIME_DIR
     VELTRANE_BENCH_DISPLAY=1 exec dbus-run-session -- \
         xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
