@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/icon.h>
+#include <wx/iconbndl.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -49,7 +50,10 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
             wxCommandEventHandler(VeltraneDialog::OnQuit), nullptr, this);
 
 #ifdef __WINDOWS__
-    SetIcon(wxIcon(wxT("\"aaaa\""), wxBITMAP_TYPE_ICO_RESOURCE));
+    // The resource compiler stores the group's name as AAAA, without
+    // quotes: a name with quotes finds nothing. The bundle takes every
+    // size, for the title bar and the taskbar alike.
+    SetIcons(wxIconBundle(wxS("AAAA"), nullptr));
 #else
     SetIcons(AppIconBundle());
 #endif
