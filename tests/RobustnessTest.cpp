@@ -131,7 +131,7 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
     TempFolder folder;
     const std::string body = "\x01\x02\x03\x04\x05\x06\x07\xF7";
     constexpr int Folders = 40;
-    constexpr int FilesPerFolder = 250;
+    constexpr int FilesPerFolder = 500;
     for (int f = 0; f < Folders; ++f)
         for (int i = 0; i < FilesPerFolder; ++i)
             folder.Write("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx",
@@ -152,7 +152,7 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
     };
 
     int before = 0;
-    for (int delayMs : {50, 300, 800, 1500, 3000}) {
+    for (int delayMs : {100, 400, 800, 1200, 1600}) {
         {
             RunningProgram program({folder.Path().string()});
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

@@ -1,18 +1,10 @@
 #include "ScanFolder.h"
 
+#include "FolderWalk.h"
 #include "TraverserTE.h"
-
-#include <wx/dir.h>
-#include <wx/intl.h>
-#include <wx/log.h>
 
 void ScanFolder(const wxString& path)
 {
     TraverserTE traverser(path);
-    wxDir folder(path);
-    if (!folder.IsOpened()) {
-        traverser.OnOpenError(path);
-        return;
-    }
-    folder.Traverse(traverser, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    WalkFolder(path, traverser);
 }

@@ -11,6 +11,9 @@
 #ifndef __WINDOWS__
 #include "AppIcon.h"
 #endif
+#ifdef __WXGTK__
+#include "GtkPaint.h"
+#endif
 
 const wxWindowID VeltraneDialog::ID_StatusWindow = wxNewId();
 const wxWindowID VeltraneDialog::ID_ExitButton = wxNewId();
@@ -73,12 +76,13 @@ void VeltraneDialog::Update()
     // user input waits for the modal loop. A screen shows a few dozen
     // frames a second, so painting more often than that only costs time.
     constexpr std::chrono::milliseconds FrameInterval(40);
+    constexpr std::chrono::milliseconds PaintBudget(8);
     const auto now = std::chrono::steady_clock::now();
     if (!IsModal() && now - LastPaint < FrameInterval)
         return;
     if (!IsModal()) {
         wxEventLoopGuarantor loop;
-        wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+        PaintWithoutInput(PaintBudget);
     }
     LastPaint = now;
 #endif

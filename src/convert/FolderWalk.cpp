@@ -1,0 +1,98 @@
+#include "FolderWalk.h"
+
+#include <wx/dir.h>
+#include <wx/string.h>
+
+#ifdef __WINDOWS__
+
+void WalkFolder(const wxString& path, wxDirTraverser& visitor)
+{
+    wxDir folder(path);
+    if (!folder.IsOpened()) {
+        visitor.OnOpenError(path);
+        return;
+    }
+    folder.Traverse(visitor, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+}
+
+#else
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct FolderCloser
+{
+    void operator()(DIR* folder) const { closedir(folder); }
+};
+using FolderListing = std::unique_ptr<DIR, FolderCloser>;
+
+bool IsDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Links, and file systems that do not fill in d_type, need a look at the
+// entry itself; links to folders count as folders.
+bool IsFolder(const dirent* entry, const std::string& fullPath)
+{
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return entry->d_type == DT_DIR;
+    struct stat status;
+    return stat(fullPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+wxString ToString(const std::string& bytes)
+{
+    return wxString(bytes.c_str(), *wxConvFileName);
+}
+
+void Walk(const std::string& folderPath, const wxString& folderName, wxDirTraverser& visitor)
+{
+    FolderListing listing(opendir(folderPath.c_str()));
+    if (!listing) {
+        visitor.OnOpenError(folderName);
+        return;
+    }
+    const std::string prefix = folderPath == "/" ? folderPath : folderPath + '/';
+    std::string fullPath;
+
+    while (const dirent* entry = readdir(listing.get())) {
+        if (IsDotOrDotDot(entry->d_name))
+            continue;
+        fullPath.assign(prefix).append(entry->d_name);
+        if (!IsFolder(entry, fullPath))
+            continue;
+        const wxString subFolder = ToString(fullPath);
+        if (visitor.OnDir(subFolder) == wxDIR_CONTINUE)
+            Walk(fullPath, subFolder, visitor);
+    }
+
+    rewinddir(listing.get());
+    while (const dirent* entry = readdir(listing.get())) {
+        if (IsDotOrDotDot(entry->d_name))
+            continue;
+        fullPath.assign(prefix).append(entry->d_name);
+        if (IsFolder(entry, fullPath))
+            continue;
+        visitor.OnFile(ToString(fullPath));
+    }
+}
+
+} // namespace
+
+void WalkFolder(const wxString& path, wxDirTraverser& visitor)
+{
+    std::string folderPath(path.fn_str());
+    // The toolkit's walk names entries "folder/name" however many
+    // separators end the folder's own path.
+    while (folderPath.size() > 1 && folderPath.back() == '/')
+        folderPath.pop_back();
+    Walk(folderPath, path, visitor);
+}
+
+#endif

@@ -1,0 +1,15 @@
+#ifndef VELTRANE_UI_GTKPAINT_H
+#define VELTRANE_UI_GTKPAINT_H
+
+#include <chrono>
+
+// Runs what GTK has ready up to painting priority, for at most `budget`,
+// so that windows map, lay out and paint, while user input (keys, clicks,
+// the close box) is held back and handed to GTK again afterwards, in
+// order. Unlike the toolkit's own yield it leaves alone what runs below
+// painting: a text view lays out all of its lines in the background,
+// which for a long status is far more work than a paint and nothing that
+// the screen shows; that is done once the modal loop runs.
+void PaintWithoutInput(std::chrono::milliseconds budget);
+
+#endif
