@@ -131,7 +131,7 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
     TempFolder folder;
     const std::string body = "\x01\x02\x03\x04\x05\x06\x07\xF7";
     constexpr int Folders = 40;
-    constexpr int FilesPerFolder = 500;
+    constexpr int FilesPerFolder = 750;
     for (int f = 0; f < Folders; ++f)
         for (int i = 0; i < FilesPerFolder; ++i)
             folder.Write("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx",
