@@ -13,14 +13,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 
-archs=("$@")
-[ ${#archs[@]} -gt 0 ] || archs=(i686 x86_64)
-for arch in "${archs[@]}"; do
-    case "$arch" in
-    i686 | x86_64) ;;
-    *) echo "usage: $0 [i686] [x86_64]" >&2; exit 2 ;;
-    esac
-done
+source "$root/scripts/windows-architectures.sh"
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
