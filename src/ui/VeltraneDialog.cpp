@@ -72,19 +72,19 @@ void VeltraneDialog::Update()
 {
 #ifdef __WXGTK__
     // GTK paints only from an event loop, and none runs while the work
-    // goes on. Let the toolkit's own UI events through (layout, paint);
-    // user input waits for the modal loop. A screen shows a few dozen
+    // goes on: let GTK lay out and paint, while user input waits for the
+    // modal loop, which paints by itself. A screen shows a few dozen
     // frames a second, so painting more often than that only costs time.
-    constexpr std::chrono::milliseconds FrameInterval(40);
-    constexpr std::chrono::milliseconds PaintBudget(8);
-    const auto now = std::chrono::steady_clock::now();
-    if (!IsModal() && now - LastPaint < FrameInterval)
-        return;
     if (!IsModal()) {
+        constexpr std::chrono::milliseconds FrameInterval(40);
+        constexpr std::chrono::milliseconds PaintBudget(8);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - LastPaint < FrameInterval)
+            return;
+        LastPaint = now;
         wxEventLoopGuarantor loop;
         PaintWithoutInput(PaintBudget);
     }
-    LastPaint = now;
 #endif
     wxDialog::Update();
 }
