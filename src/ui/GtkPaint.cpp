@@ -46,6 +46,12 @@ void PassOn(GdkEvent* event, gpointer)
     gtk_main_do_event(event);
 }
 
+gboolean MarkReached(gpointer reached)
+{
+    *static_cast<bool*>(reached) = true;
+    return G_SOURCE_CONTINUE;
+}
+
 } // namespace
 
 void PaintWithoutInput(std::chrono::milliseconds budget)
@@ -57,23 +63,34 @@ void PaintWithoutInput(std::chrono::milliseconds budget)
     std::vector<GdkEvent*> heldBack;
     gdk_event_handler_set(HoldBackInput, &heldBack, nullptr);
 
-    // One main-loop iteration at a time, as g_main_context_iteration does,
-    // but dispatching nothing of lower priority than painting.
+    // GLib dispatches the most urgent ready sources, whatever limit is
+    // passed to g_main_context_check once none within it is ready: left
+    // alone, it would run the text view's background layout here. A
+    // source that is always ready just below painting priority is then
+    // the most urgent one, and its turn means that painting is done.
+    bool paintingDone = false;
+    GSource* belowPainting = g_idle_source_new();
+    g_source_set_priority(belowPainting, GDK_PRIORITY_REDRAW + 1);
+    g_source_set_callback(belowPainting, MarkReached, &paintingDone, nullptr);
+    g_source_attach(belowPainting, context);
+
+    // One main-loop iteration at a time, as g_main_context_iteration does.
     std::vector<GPollFD> fds(16);
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (!paintingDone && std::chrono::steady_clock::now() < deadline) {
         gint readyPriority;
         g_main_context_prepare(context, &readyPriority);
         gint timeout;
         gint count;
-        while ((count = g_main_context_query(context, GDK_PRIORITY_REDRAW, &timeout, fds.data(),
+        while ((count = g_main_context_query(context, GDK_PRIORITY_REDRAW + 1, &timeout, fds.data(),
                                              static_cast<gint>(fds.size()))) > static_cast<gint>(fds.size()))
             fds.resize(static_cast<std::size_t>(count));
         g_poll(fds.data(), static_cast<guint>(count), 0);
-        if (!g_main_context_check(context, GDK_PRIORITY_REDRAW, fds.data(), count))
-            break;
-        g_main_context_dispatch(context);
+        if (g_main_context_check(context, GDK_PRIORITY_REDRAW + 1, fds.data(), count))
+            g_main_context_dispatch(context);
     }
 
+    g_source_destroy(belowPainting);
+    g_source_unref(belowPainting);
     gdk_event_handler_set(PassOn, nullptr, nullptr);
     g_main_context_release(context);
 
