@@ -91,6 +91,25 @@ TEST_F(VeltraneDialogTest, AppendStatusAddsOneLineAPerCall)
     EXPECT_EQ(dialog.StatusWindow->GetInsertionPoint(), dialog.StatusWindow->GetLastPosition());
 }
 
+TEST_F(VeltraneDialogTest, AppendStatusAppendsAtTheEndWhereverTheCursorIs)
+{
+    const std::function<void(wxTextCtrl&)> moves[] = {
+        [](wxTextCtrl& status) { status.SetInsertionPoint(0); },
+        [](wxTextCtrl& status) { status.SetInsertionPoint(3); },
+        [](wxTextCtrl& status) { status.SetSelection(0, 3); },
+        [](wxTextCtrl& status) { status.SetSelection(2, status.GetLastPosition()); },
+        [](wxTextCtrl& status) { status.SelectAll(); },
+    };
+    for (const auto& move : moves) {
+        dialog.StatusWindow->Clear();
+        dialog.AppendStatus("first");
+        move(*dialog.StatusWindow);
+        dialog.AppendStatus("second");
+        EXPECT_EQ(dialog.StatusWindow->GetValue(), "first\nsecond\n");
+        EXPECT_EQ(dialog.StatusWindow->GetInsertionPoint(), dialog.StatusWindow->GetLastPosition());
+    }
+}
+
 TEST_F(VeltraneDialogTest, EnableQuitEnablesTheButton)
 {
     dialog.EnableQuit();

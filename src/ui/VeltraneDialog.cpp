@@ -64,7 +64,14 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 
 void VeltraneDialog::AppendStatus(const wxString& text)
 {
-    StatusWindow->AppendText(text + "\n");
+    // Placing the cursor makes GTK lay out the cursor's line again, so it
+    // is placed only when it is not already alone at the end.
+    long selectionStart;
+    long selectionEnd;
+    StatusWindow->GetSelection(&selectionStart, &selectionEnd);
+    if (selectionStart != selectionEnd || selectionEnd != StatusWindow->GetLastPosition())
+        StatusWindow->SetInsertionPointEnd();
+    StatusWindow->WriteText(text + "\n");
     Update();
 }
 
