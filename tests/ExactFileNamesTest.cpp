@@ -23,6 +23,8 @@ TEST_P(ExactFileNamesTest, BytesRoundTripAndReadableForm)
 {
     const NameBytesCase& c = GetParam();
     const wxString name = StringFromFileNameBytes(c.bytes.c_str());
+    // A folder listing's names take another way in; it must agree.
+    EXPECT_EQ(StringFromFileNameBytes(c.bytes), name);
     const wxScopedCharBuffer back = name.fn_str();
     EXPECT_EQ(std::string(back.data(), back.length()), c.bytes);
     EXPECT_EQ(std::string(ReadableFileName(name).utf8_str()), c.readable);

@@ -21,8 +21,8 @@ class SyxNamesTest : public testing::TestWithParam<NameCase>
 TEST_P(SyxNamesTest, ExtensionAndSuffixTests)
 {
     const NameCase& c = GetParam();
-    EXPECT_EQ(HasSyxExtension(wxFileName(c.path)), c.hasSyxExtension) << c.path;
-    EXPECT_EQ(EndsWithSyx(c.path), c.endsWithSyx) << c.path;
+    EXPECT_EQ(IsSyxExtension(wxFileName(c.path).GetExt()), c.hasSyxExtension) << c.path;
+    EXPECT_EQ(EndsWithSyx(c.path, ".syx"), c.endsWithSyx) << c.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,61 +8,98 @@
 
 #include <wx/file.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#ifndef __WINDOWS__
+#include <unistd.h>
+#endif
 
 namespace {
 
-void Report(const wxString& displayName, const char* suffix)
+void Report(const wxString& displayName, const wxChar* suffix)
 {
     TheStatusDialog->AppendStatus(displayName + suffix);
+}
+
+// The header sits at offset 0 of a freshly opened file. Where the system
+// reads and writes at an offset in one call, that saves a seek per call;
+// errors are logged in the toolkit's words either way.
+ssize_t ReadHeader(wxFile& file, SyxHeader& header)
+{
+#ifdef __WINDOWS__
+    file.Seek(0);
+    return file.Read(header.data(), header.size());
+#else
+    const ssize_t count = pread(file.fd(), header.data(), header.size(), 0);
+    if (count == -1)
+        wxLogSysError(_("can't read from file descriptor %d"), file.fd());
+    return count;
+#endif
+}
+
+size_t WriteHeader(wxFile& file, const SyxHeader& header)
+{
+#ifdef __WINDOWS__
+    file.Seek(0);
+    return file.Write(header.data(), header.size());
+#else
+    const ssize_t count = pwrite(file.fd(), header.data(), header.size(), 0);
+    if (count == -1) {
+        wxLogSysError(_("can't write to file descriptor %d"), file.fd());
+        return 0;
+    }
+    return static_cast<size_t>(count);
+#endif
 }
 
 // Reads the header and rewrites it when it is the old one. Only the
 // first four bytes are ever touched, so they are patched in place: a
 // single four-byte write at offset 0 leaves a file either as it was or
 // fully converted, whenever the process may be stopped.
-const char* ConvertOpenFile(wxFile& file)
+const wxChar* ConvertOpenFile(wxFile& file)
 {
     SyxHeader header;
-    file.Seek(0);
-    if (file.Read(header.data(), header.size()) != static_cast<ssize_t>(header.size()))
-        return ": read error";
+    if (ReadHeader(file, header) != static_cast<ssize_t>(header.size()))
+        return wxS(": read error");
 
     switch (ClassifyHeader(header)) {
     case HeaderKind::New:
-        return ": already in new format";
+        return wxS(": already in new format");
     case HeaderKind::Foreign:
-        return ": not an Ardeq sysex file";
+        return wxS(": not an Ardeq sysex file");
     case HeaderKind::Old:
         break;
     }
 
-    header = NewArdeqHeader;
-    file.Seek(0);
-    if (file.Write(header.data(), header.size()) != header.size())
-        return ": write error";
-    return ": successfully changed";
+    if (WriteHeader(file, NewArdeqHeader) != NewArdeqHeader.size())
+        return wxS(": write error");
+    return wxS(": successfully changed");
 }
 
-} // namespace
+enum class KindCheck { BeforeOpening, AlreadyKnownRegular };
 
-void ConvertFile(const wxString& path)
+void Convert(const wxString& path, KindCheck kindCheck)
 {
-    const wxFileName fileName(path);
-    const wxString displayName = ReadableFileName(fileName.GetFullName());
+    wxString name;
+    wxString extension;
+    bool hasExtension = false;
+    wxFileName::SplitPath(path, nullptr, nullptr, &name, &extension, &hasExtension);
+    const wxString displayName = ReadableFileName(hasExtension ? name + wxS('.') + extension : name);
 
-    if (!HasSyxExtension(fileName)) {
-        Report(displayName, ": not a .SYX file");
+    if (!IsSyxExtension(extension)) {
+        Report(displayName, wxS(": not a .SYX file"));
         return;
     }
 
     // No four bytes can be read from anything but a regular file.
-    if (!IsRegularFileOrMissing(path)) {
-        Report(displayName, ": read error");
+    if (kindCheck == KindCheck::BeforeOpening && !IsRegularFileOrMissing(path)) {
+        Report(displayName, wxS(": read error"));
         return;
     }
 
     wxFile file;
-    const char* outcome = ": read error";
+    const wxChar* outcome = wxS(": read error");
     // A failed open has already been logged by wxFile; reading from the
     // unopened handle would only raise a debug assertion.
     if (file.Open(path, wxFile::read_write) && IsRegularFile(file.fd()))
@@ -70,4 +107,16 @@ void ConvertFile(const wxString& path)
 
     Report(displayName, outcome);
     file.Close();
+}
+
+} // namespace
+
+void ConvertFile(const wxString& path)
+{
+    Convert(path, KindCheck::BeforeOpening);
+}
+
+void ConvertRegularFile(const wxString& path)
+{
+    Convert(path, KindCheck::AlreadyKnownRegular);
 }

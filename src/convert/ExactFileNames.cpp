@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -77,6 +78,25 @@ size_t Utf8Encode(wchar_t c, char* out)
     return 4;
 }
 
+// Decodes `length` bytes, calling `emit` with each character.
+template <typename Emit>
+void DecodeFileName(const char* src, size_t length, Emit emit)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(src);
+    for (size_t pos = 0; pos < length;) {
+        wchar_t c;
+        size_t used = Utf8SequenceAt(bytes + pos, length - pos, &c);
+        // A real name character inside the escape block must not come
+        // back as a single byte: escape its bytes instead.
+        if (used == 0 || IsByteEscape(c)) {
+            used = 1;
+            c = ByteEscapeBase + bytes[pos];
+        }
+        emit(c);
+        pos += used;
+    }
+}
+
 class ExactFileNameConv : public wxMBConv
 {
 public:
@@ -85,26 +105,19 @@ public:
     {
         if (srcLen == wxNO_LEN)
             srcLen = std::strlen(src) + 1;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(src);
         size_t written = 0;
-        for (size_t pos = 0; pos < srcLen;) {
-            wchar_t c;
-            size_t used = Utf8SequenceAt(bytes + pos, srcLen - pos, &c);
-            // A real name character inside the escape block must not
-            // come back as a single byte: escape its bytes instead.
-            if (used == 0 || IsByteEscape(c)) {
-                used = 1;
-                c = ByteEscapeBase + bytes[pos];
-            }
+        bool overflow = false;
+        DecodeFileName(src, srcLen, [&](wchar_t c) {
             if (dst) {
-                if (written >= dstLen)
-                    return wxCONV_FAILED;
+                if (written >= dstLen) {
+                    overflow = true;
+                    return;
+                }
                 dst[written] = c;
             }
             ++written;
-            pos += used;
-        }
-        return written;
+        });
+        return overflow ? wxCONV_FAILED : written;
     }
 
     size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
@@ -156,8 +169,27 @@ wxString StringFromFileNameBytes(const char* bytes)
     return wxString(bytes, TheExactConv());
 }
 
+wxString StringFromFileNameBytes(const std::string& bytes)
+{
+    // One pass, where a conversion object makes two and more copies: a
+    // walk turns every entry's path into a string.
+    std::wstring decoded;
+    decoded.reserve(bytes.size());
+    DecodeFileName(bytes.data(), bytes.size(), [&decoded](wchar_t c) { decoded.push_back(c); });
+    return wxString(decoded);
+}
+
 wxString ReadableFileName(const wxString& name)
 {
+    // Nearly every name shows as it is.
+    bool plain = true;
+    for (wxString::const_iterator it = name.begin(); plain && it != name.end(); ++it) {
+        const wchar_t c = static_cast<wchar_t>((*it).GetValue());
+        plain = !IsByteEscape(c) && c != L'\\';
+    }
+    if (plain)
+        return name;
+
     wxString readable;
     readable.reserve(name.length());
     for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
@@ -177,6 +209,11 @@ wxString ReadableFileName(const wxString& name)
 void UseExactFileNames() {}
 
 wxString StringFromFileNameBytes(const char* bytes)
+{
+    return wxString(bytes);
+}
+
+wxString StringFromFileNameBytes(const std::string& bytes)
 {
     return wxString(bytes);
 }

@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 // On POSIX systems a file name is a string of bytes, and not every name is
 // valid in the locale's encoding, or in UTF-8. The toolkit's own conversion
 // follows the locale and can lose or alter bytes; this one maps every byte
@@ -19,6 +21,8 @@ void UseExactFileNames();
 
 // A command-line argument as it will reach the file system again.
 wxString StringFromFileNameBytes(const char* bytes);
+// The same for a name that may hold any byte, as a folder listing gives it.
+wxString StringFromFileNameBytes(const std::string& bytes);
 
 // The same string as it is shown to the user: valid UTF-8 as text, other
 // bytes as \xNN, and a backslash as \\ so that the two cannot be confused.

@@ -1,11 +1,14 @@
 #include "FolderWalk.h"
 
+#include "ExactFileNames.h"
+#include "TraverserTE.h"
+
 #include <wx/dir.h>
 #include <wx/string.h>
 
 #ifdef __WINDOWS__
 
-void WalkFolder(const wxString& path, wxDirTraverser& visitor)
+void WalkFolder(const wxString& path, TraverserTE& visitor)
 {
     wxDir folder(path);
     if (!folder.IsOpened()) {
@@ -46,12 +49,7 @@ bool IsFolder(const dirent* entry, const std::string& fullPath)
     return stat(fullPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-wxString ToString(const std::string& bytes)
-{
-    return wxString(bytes.c_str(), *wxConvFileName);
-}
-
-void Walk(const std::string& folderPath, const wxString& folderName, wxDirTraverser& visitor)
+void Walk(const std::string& folderPath, const wxString& folderName, TraverserTE& visitor)
 {
     FolderListing listing(opendir(folderPath.c_str()));
     if (!listing) {
@@ -67,7 +65,7 @@ void Walk(const std::string& folderPath, const wxString& folderName, wxDirTraver
         fullPath.assign(prefix).append(entry->d_name);
         if (!IsFolder(entry, fullPath))
             continue;
-        const wxString subFolder = ToString(fullPath);
+        const wxString subFolder = StringFromFileNameBytes(fullPath);
         if (visitor.OnDir(subFolder) == wxDIR_CONTINUE)
             Walk(fullPath, subFolder, visitor);
     }
@@ -77,15 +75,16 @@ void Walk(const std::string& folderPath, const wxString& folderName, wxDirTraver
         if (IsDotOrDotDot(entry->d_name))
             continue;
         fullPath.assign(prefix).append(entry->d_name);
-        if (IsFolder(entry, fullPath))
-            continue;
-        visitor.OnFile(ToString(fullPath));
+        if (entry->d_type == DT_REG)
+            visitor.OnRegularFile(StringFromFileNameBytes(fullPath));
+        else if (!IsFolder(entry, fullPath))
+            visitor.OnFile(StringFromFileNameBytes(fullPath));
     }
 }
 
 } // namespace
 
-void WalkFolder(const wxString& path, wxDirTraverser& visitor)
+void WalkFolder(const wxString& path, TraverserTE& visitor)
 {
     std::string folderPath(path.fn_str());
     // The toolkit's walk names entries "folder/name" however many

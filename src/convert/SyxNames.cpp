@@ -1,31 +1,39 @@
 #include "SyxNames.h"
 
-#include <wx/filename.h>
-#include <wx/intl.h>
 #include <wx/string.h>
 
 namespace {
 
 // Only A to Z are lowered: a locale's case rules must not make another
 // name match.
-wxString LowerAsciiLetters(wxString text)
+wxUniChar LowerAsciiLetter(wxUniChar c)
 {
-    for (wxString::iterator it = text.begin(); it != text.end(); ++it) {
-        const wxUniChar c = *it;
-        if (c >= 'A' && c <= 'Z')
-            *it = wxUniChar(c.GetValue() - 'A' + 'a');
-    }
-    return text;
+    return c >= 'A' && c <= 'Z' ? wxUniChar(c.GetValue() - 'A' + 'a') : c;
+}
+
+// Whether the last `count` characters of text, lowered, are `expected`;
+// compared in place, since the walk asks this of every file.
+bool TailEquals(const wxString& text, size_t count, const wxString& expected)
+{
+    if (count > text.length())
+        count = text.length();
+    if (count != expected.length())
+        return false;
+    const size_t start = text.length() - count;
+    for (size_t i = 0; i < count; ++i)
+        if (LowerAsciiLetter(text[start + i]) != expected[i])
+            return false;
+    return true;
 }
 
 } // namespace
 
-bool HasSyxExtension(const wxFileName& fileName)
+bool IsSyxExtension(const wxString& extension)
 {
-    return LowerAsciiLetters(fileName.GetExt()) == "syx";
+    return extension.length() == 3 && TailEquals(extension, 3, wxS("syx"));
 }
 
-bool EndsWithSyx(const wxString& path)
+bool EndsWithSyx(const wxString& path, const wxString& suffix)
 {
-    return LowerAsciiLetters(path.Right(4)) == _(".syx");
+    return TailEquals(path, 4, suffix);
 }

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 TraverserTE::TraverserTE(const wxString& root)
+    : SyxSuffix(_(".syx"))
 {
     const FolderIdentity identity = IdentifyFolder(root);
     if (IsKnown(identity))
@@ -15,8 +16,15 @@ TraverserTE::TraverserTE(const wxString& root)
 
 wxDirTraverseResult TraverserTE::OnFile(const wxString& path)
 {
-    if (EndsWithSyx(path))
+    if (EndsWithSyx(path, SyxSuffix))
         ConvertFile(path);
+    return wxDIR_CONTINUE;
+}
+
+wxDirTraverseResult TraverserTE::OnRegularFile(const wxString& path)
+{
+    if (EndsWithSyx(path, SyxSuffix))
+        ConvertRegularFile(path);
     return wxDIR_CONTINUE;
 }
 

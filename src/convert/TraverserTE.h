@@ -16,10 +16,14 @@ public:
     explicit TraverserTE(const wxString& root);
 
     wxDirTraverseResult OnFile(const wxString& path) override;
+    // A file that the folder listing shows to be a regular one.
+    wxDirTraverseResult OnRegularFile(const wxString& path);
     wxDirTraverseResult OnDir(const wxString& path) override;
     wxDirTraverseResult OnOpenError(const wxString& path) override;
 
 private:
+    // The translation lookup's ".syx", looked up once per walk.
+    const wxString SyxSuffix;
     std::set<FolderIdentity> EnteredFolders;
 };
 
