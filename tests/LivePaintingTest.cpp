@@ -51,7 +51,7 @@ int CountLines(const std::string& text)
 TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
 {
     TempFolder folder;
-    constexpr int Files = 40000;
+    constexpr int Files = 100000;
     for (int i = 0; i < Files; ++i)
         folder.Write("bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx", OldHeader());
     TempFolder shots;

@@ -13,6 +13,7 @@
 #endif
 #ifdef __WXGTK__
 #include "GtkPaint.h"
+#include "GtkStatusText.h"
 #endif
 
 const wxWindowID VeltraneDialog::ID_StatusWindow = wxNewId();
@@ -64,14 +65,11 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 
 void VeltraneDialog::AppendStatus(const wxString& text)
 {
-    // Placing the cursor makes GTK lay out the cursor's line again, so it
-    // is placed only when it is not already alone at the end.
-    long selectionStart;
-    long selectionEnd;
-    StatusWindow->GetSelection(&selectionStart, &selectionEnd);
-    if (selectionStart != selectionEnd || selectionEnd != StatusWindow->GetLastPosition())
-        StatusWindow->SetInsertionPointEnd();
-    StatusWindow->WriteText(text + "\n");
+#ifdef __WXGTK__
+    AppendAtEnd(*StatusWindow, text + wxS('\n'));
+#else
+    StatusWindow->AppendText(text + wxS('\n'));
+#endif
     Update();
 }
 
@@ -89,6 +87,7 @@ void VeltraneDialog::Update()
         if (now - LastPaint < FrameInterval)
             return;
         LastPaint = now;
+        ShowStatusEnd();
         wxEventLoopGuarantor loop;
         PaintWithoutInput(PaintBudget);
     }
@@ -96,8 +95,17 @@ void VeltraneDialog::Update()
     wxDialog::Update();
 }
 
+void VeltraneDialog::ShowStatusEnd()
+{
+#ifdef __WXGTK__
+    FollowEnd(*StatusWindow);
+#endif
+}
+
 void VeltraneDialog::EnableQuit()
 {
+    // The lines since the last paint have not been scrolled to.
+    ShowStatusEnd();
     ExitButton->Enable(true);
 }
 

@@ -33,6 +33,8 @@ public:
     wxBoxSizer* MainSizer;
 
 private:
+    void ShowStatusEnd();
+
     std::chrono::steady_clock::time_point LastPaint;
 };
 

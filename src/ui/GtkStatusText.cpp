@@ -1,0 +1,94 @@
+#include "GtkStatusText.h"
+
+#include <wx/string.h>
+#include <wx/textctrl.h>
+
+#include <gtk/gtk.h>
+
+namespace {
+
+// A multi-line control is a text view inside a scrolled window.
+GtkTextView* TextViewOf(wxTextCtrl& control)
+{
+    return GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(control.GetHandle())));
+}
+
+bool CursorAloneAtEnd(GtkTextBuffer* buffer)
+{
+    GtkTextIter cursor;
+    gtk_text_buffer_get_iter_at_mark(buffer, &cursor, gtk_text_buffer_get_insert(buffer));
+    return !gtk_text_buffer_get_has_selection(buffer) && gtk_text_iter_is_end(&cursor);
+}
+
+const char* const FollowerKey = "veltrane-end-follower";
+
+struct EndFollower
+{
+    GtkAdjustment* adjustment;
+    gulong rangeChanged;
+    guint afterLayout;
+};
+
+void KeepAtBottom(GtkAdjustment* adjustment, gpointer view)
+{
+    if (!CursorAloneAtEnd(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view))))
+        return;
+    const double bottom = gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
+    if (gtk_adjustment_get_value(adjustment) < bottom)
+        gtk_adjustment_set_value(adjustment, bottom);
+}
+
+void ForgetFollower(gpointer data)
+{
+    auto* follower = static_cast<EndFollower*>(data);
+    if (follower->afterLayout != 0)
+        g_source_remove(follower->afterLayout);
+    delete follower;
+}
+
+// Runs below the background layout's priority, so only once it is done.
+gboolean StopFollowing(gpointer view)
+{
+    auto* follower = static_cast<EndFollower*>(g_object_get_data(G_OBJECT(view), FollowerKey));
+    follower->afterLayout = 0;
+    g_signal_handler_disconnect(follower->adjustment, follower->rangeChanged);
+    KeepAtBottom(follower->adjustment, view);
+    g_object_set_data(G_OBJECT(view), FollowerKey, nullptr);
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+void AppendAtEnd(wxTextCtrl& control, const wxString& text)
+{
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(TextViewOf(control));
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    gtk_text_buffer_insert(buffer, &end, utf8.data(), static_cast<gint>(utf8.length()));
+
+    // The cursor follows text inserted where it stands; it is placed,
+    // which makes GTK lay out its line, only when it stood elsewhere. The
+    // insert has moved `end` to the new end.
+    GtkTextIter cursor;
+    gtk_text_buffer_get_iter_at_mark(buffer, &cursor, gtk_text_buffer_get_insert(buffer));
+    if (gtk_text_buffer_get_has_selection(buffer) || !gtk_text_iter_equal(&cursor, &end))
+        gtk_text_buffer_place_cursor(buffer, &end);
+}
+
+void FollowEnd(wxTextCtrl& control)
+{
+    GtkTextView* view = TextViewOf(control);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    gtk_text_view_scroll_mark_onscreen(view, gtk_text_buffer_get_insert(buffer));
+    if (g_object_get_data(G_OBJECT(view), FollowerKey))
+        return;
+
+    auto* follower = new EndFollower;
+    follower->adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    // Disconnected by GTK too if the view goes first.
+    follower->rangeChanged =
+        g_signal_connect_object(follower->adjustment, "changed", G_CALLBACK(KeepAtBottom), view, G_CONNECT_DEFAULT);
+    follower->afterLayout = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, view, nullptr);
+    g_object_set_data_full(G_OBJECT(view), FollowerKey, follower, ForgetFollower);
+}
