@@ -9,10 +9,17 @@
 
 #include <wx/init.h>
 
+#include <cstdlib>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // The window draws nothing with OpenGL, but GDK probes the GL drivers
+    // as it starts, loading Mesa and its compiler: that took a third of
+    // the start and more than half of the memory. A user's own setting
+    // stands.
+    setenv("GDK_GL", "disable", 0);
+
     std::vector<wxString> arguments;
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i)
