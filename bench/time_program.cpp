@@ -37,8 +37,13 @@ int main(int argc, char** argv)
 
     const auto start = std::chrono::steady_clock::now();
     RunningProgram program(arguments);
-    while (!program.IsQuitEnabled())
+    while (!program.IsQuitEnabled()) {
+        if (program.WaitForExit(std::chrono::seconds(0))) {
+            std::fprintf(stderr, "the program ended before its work was done\n");
+            return 1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     const auto done = std::chrono::steady_clock::now();
 
     const std::string text = program.StatusText();
