@@ -152,7 +152,7 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
     };
 
     int before = 0;
-    for (int delayMs : {100, 400, 800, 1200, 1600}) {
+    for (int delayMs : {150, 300, 450, 600, 900}) {
         {
             RunningProgram program({folder.Path().string()});
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
