@@ -100,6 +100,14 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
     const auto last = program.CharacterExtents(-2);
     ASSERT_TRUE(last);
     EXPECT_TRUE(area->Contains(*last)) << "the last line is not in view";
+    // GTK goes on laying out the earlier lines in the background, which
+    // moves the scroll range many times: the end must stay in view.
+    for (int i = 0; i < 15; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto stillLast = program.CharacterExtents(-2);
+        ASSERT_TRUE(stillLast);
+        ASSERT_TRUE(area->Contains(*stillLast)) << "the last line left the view after the work";
+    }
     EXPECT_GT(CountInk(Screenshot(shots, "done.png"), *area, 100), 200);
 
     program.ClickQuit();
