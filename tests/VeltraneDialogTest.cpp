@@ -1,6 +1,7 @@
 #include "ui/VeltraneDialog.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -148,6 +149,25 @@ TEST_F(VeltraneDialogTest, TheCloseBoxEndsTheModalLoopWithCancel)
         XFlush(display);
     });
     EXPECT_EQ(result, wxID_CANCEL);
+}
+
+// The end of the status is followed until GTK's background layout is done;
+// a dialog that goes first must take all of that with it.
+TEST(VeltraneDialogLifetime, ClosingWhileTheEndIsFollowedLeavesNothingBehind)
+{
+    const GLogLevelFlags wasFatal =
+        g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
+    auto* dialog = new VeltraneDialog(nullptr, wxID_ANY);
+    dialog->Show(true);
+    for (int i = 0; i < 2000; ++i)
+        dialog->AppendStatus(wxString::Format("line %d", i));
+    dialog->EnableQuit();
+    delete dialog;
+    // Whatever is still queued runs now, layout and idle work included.
+    for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+    wxTheApp->ProcessIdle();
+    g_log_set_always_fatal(wasFatal);
 }
 
 } // namespace

@@ -24,8 +24,10 @@ const char* const FollowerKey = "veltrane-end-follower";
 
 struct EndFollower
 {
+    GtkWidget* view;
     GtkAdjustment* adjustment;
     gulong rangeChanged;
+    gulong viewDestroyed;
     guint afterLayout;
 };
 
@@ -38,22 +40,32 @@ void KeepAtBottom(GtkAdjustment* adjustment, gpointer view)
         gtk_adjustment_set_value(adjustment, bottom);
 }
 
+// Undoes everything that FollowEnd set up, whichever way following ends.
 void ForgetFollower(gpointer data)
 {
     auto* follower = static_cast<EndFollower*>(data);
     if (follower->afterLayout != 0)
         g_source_remove(follower->afterLayout);
+    if (g_signal_handler_is_connected(follower->adjustment, follower->rangeChanged))
+        g_signal_handler_disconnect(follower->adjustment, follower->rangeChanged);
+    if (g_signal_handler_is_connected(follower->view, follower->viewDestroyed))
+        g_signal_handler_disconnect(follower->view, follower->viewDestroyed);
+    g_object_unref(follower->adjustment);
     delete follower;
 }
 
-// Runs below the background layout's priority, so only once it is done.
-gboolean StopFollowing(gpointer view)
+void StopFollowingOnDestroy(GtkWidget* view, gpointer)
 {
-    auto* follower = static_cast<EndFollower*>(g_object_get_data(G_OBJECT(view), FollowerKey));
-    follower->afterLayout = 0;
-    g_signal_handler_disconnect(follower->adjustment, follower->rangeChanged);
-    KeepAtBottom(follower->adjustment, view);
     g_object_set_data(G_OBJECT(view), FollowerKey, nullptr);
+}
+
+// Runs below the background layout's priority, so only once it is done.
+gboolean StopFollowing(gpointer data)
+{
+    auto* follower = static_cast<EndFollower*>(data);
+    follower->afterLayout = 0;
+    KeepAtBottom(follower->adjustment, follower->view);
+    g_object_set_data(G_OBJECT(follower->view), FollowerKey, nullptr);
     return G_SOURCE_REMOVE;
 }
 
@@ -85,10 +97,10 @@ void FollowEnd(wxTextCtrl& control)
         return;
 
     auto* follower = new EndFollower;
-    follower->adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
-    // Disconnected by GTK too if the view goes first.
-    follower->rangeChanged =
-        g_signal_connect_object(follower->adjustment, "changed", G_CALLBACK(KeepAtBottom), view, G_CONNECT_DEFAULT);
-    follower->afterLayout = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, view, nullptr);
+    follower->view = GTK_WIDGET(view);
+    follower->adjustment = GTK_ADJUSTMENT(g_object_ref(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view))));
+    follower->rangeChanged = g_signal_connect(follower->adjustment, "changed", G_CALLBACK(KeepAtBottom), view);
+    follower->viewDestroyed = g_signal_connect(view, "destroy", G_CALLBACK(StopFollowingOnDestroy), nullptr);
+    follower->afterLayout = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, follower, nullptr);
     g_object_set_data_full(G_OBJECT(view), FollowerKey, follower, ForgetFollower);
 }
