@@ -12,8 +12,8 @@ void AppendAtEnd(wxTextCtrl& control, const wxString& text);
 
 // Scrolls to the end and keeps it in view while GTK lays out the text in
 // the background, which moves the scroll range many times over a long
-// text; it stops once that layout is done, or when the cursor leaves the
-// end, so that the user can scroll freely then.
+// text. It lets go once that layout is done, or while the cursor is away
+// from the end, so that the user can scroll freely then.
 void FollowEnd(wxTextCtrl& control);
 
 #endif
