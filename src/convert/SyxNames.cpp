@@ -30,7 +30,7 @@ bool TailEquals(const wxString& text, size_t count, const wxString& expected)
 
 bool IsSyxExtension(const wxString& extension)
 {
-    return extension.length() == 3 && TailEquals(extension, 3, wxS("syx"));
+    return TailEquals(extension, extension.length(), wxS("syx"));
 }
 
 bool EndsWithSyx(const wxString& path, const wxString& suffix)

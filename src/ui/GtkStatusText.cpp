@@ -82,9 +82,7 @@ void AppendAtEnd(wxTextCtrl& control, const wxString& text)
     // The cursor follows text inserted where it stands; it is placed,
     // which makes GTK lay out its line, only when it stood elsewhere. The
     // insert has moved `end` to the new end.
-    GtkTextIter cursor;
-    gtk_text_buffer_get_iter_at_mark(buffer, &cursor, gtk_text_buffer_get_insert(buffer));
-    if (gtk_text_buffer_get_has_selection(buffer) || !gtk_text_iter_equal(&cursor, &end))
+    if (!CursorAloneAtEnd(buffer))
         gtk_text_buffer_place_cursor(buffer, &end);
 }
 
