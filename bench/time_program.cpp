@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     RunningProgram program(arguments);
     while (!program.IsQuitEnabled()) {
-        if (program.WaitForExit(std::chrono::seconds(0))) {
+        if (program.HasExited()) {
             std::fprintf(stderr, "the program ended before its work was done\n");
             return 1;
         }

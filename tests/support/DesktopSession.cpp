@@ -222,7 +222,17 @@ bool RunningProgram::IsQuitEnabled()
 
 bool RunningProgram::WaitUntilQuitEnabled(std::chrono::seconds limit)
 {
-    return WaitFor([this] { return IsQuitEnabled(); }, limit);
+    // A program that has ended will not enable anything: stop waiting.
+    bool enabled = false;
+    WaitFor([&] { return (enabled = IsQuitEnabled()) || HasExited(); }, limit);
+    return enabled;
+}
+
+bool RunningProgram::HasExited()
+{
+    if (!exited && waitpid(pid, &exitStatus, WNOHANG) == pid)
+        exited = true;
+    return exited;
 }
 
 std::string RunningProgram::StatusText()
@@ -321,13 +331,7 @@ void RunningProgram::DismissMessageBox()
 
 std::optional<int> RunningProgram::WaitForExit(std::chrono::seconds limit)
 {
-    const bool ended = WaitFor(
-        [&] {
-            if (!exited && waitpid(pid, &exitStatus, WNOHANG) == pid)
-                exited = true;
-            return exited;
-        },
-        limit);
+    const bool ended = WaitFor([this] { return HasExited(); }, limit);
     if (!ended)
         return std::nullopt;
     if (WIFEXITED(exitStatus))

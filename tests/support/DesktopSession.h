@@ -66,6 +66,8 @@ public:
     void ClickQuit();
     // Presses Return in the frontmost message box (the toolkit's log).
     void DismissMessageBox();
+    // Whether the process has ended; it is not waited for.
+    bool HasExited();
     // The exit status, once the process has ended within the limit.
     std::optional<int> WaitForExit(std::chrono::seconds limit = std::chrono::seconds(30));
 
