@@ -14,6 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 
 source "$root/scripts/windows-architectures.sh"
+source "$root/scripts/apt-mirror.sh"
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -73,15 +74,20 @@ newest_source_version() {
 ensure_source_index() {
     [ -z "$(newest_source_version)" ] || return 0
     if ! has_deb_src_entry; then
-        local entry=/etc/apt/sources.list.d/veltrane-debian-src.sources
+        local entry=/etc/apt/sources.list.d/veltrane-debian-src.sources codename mirror
+        # shellcheck disable=SC1091
+        codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+        mirror="$(apt_mirror "$codename")"
+        if [ -z "$mirror" ]; then
+            echo "apt has no entry for $codename main to take a mirror from" >&2
+            exit 1
+        fi
         echo "Adding the Debian source entry $entry"
         if [ -f /etc/apt/sources.list.d/debian.sources ]; then
             sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
         else
-            # shellcheck disable=SC1091
-            . /etc/os-release
-            printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" \
-                "Suites: $VERSION_CODENAME $VERSION_CODENAME-updates" "Components: main" \
+            printf '%s\n' "Types: deb-src" "URIs: $mirror" \
+                "Suites: $codename $codename-updates" "Components: main" \
                 "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
         fi | "${sudo[@]}" tee "$entry" >/dev/null
     fi
