@@ -1,4 +1,4 @@
-#include "GtkStatusText.h"
+#include "StatusArea.h"
 
 #include <wx/string.h>
 #include <wx/textctrl.h>
@@ -40,7 +40,7 @@ void KeepAtBottom(GtkAdjustment* adjustment, gpointer view)
         gtk_adjustment_set_value(adjustment, bottom);
 }
 
-// Undoes everything that FollowEnd set up, whichever way following ends.
+// Undoes everything that ShowStatusAreaEnd set up, whichever way following ends.
 void ForgetFollower(gpointer data)
 {
     auto* follower = static_cast<EndFollower*>(data);
@@ -71,7 +71,14 @@ gboolean StopFollowing(gpointer data)
 
 } // namespace
 
-void AppendAtEnd(wxTextCtrl& control, const wxString& text)
+// A text buffer has no size limit.
+void PrepareStatusArea(wxTextCtrl& /*control*/)
+{
+}
+
+// The toolkit's AppendText also asks for a scroll to the cursor on every
+// call; the caller asks for the end to be shown when it paints instead.
+void AppendToStatusArea(wxTextCtrl& control, const wxString& text)
 {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(TextViewOf(control));
     GtkTextIter end;
@@ -86,7 +93,10 @@ void AppendAtEnd(wxTextCtrl& control, const wxString& text)
         gtk_text_buffer_place_cursor(buffer, &end);
 }
 
-void FollowEnd(wxTextCtrl& control)
+// GTK lays out a long text in the background, which moves the scroll range
+// many times: the end is followed until that layout is done, or while the
+// cursor is away from the end, so that the user can scroll freely then.
+void ShowStatusAreaEnd(wxTextCtrl& control)
 {
     GtkTextView* view = TextViewOf(control);
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
