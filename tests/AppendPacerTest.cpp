@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using std::chrono::milliseconds;
 
-struct PacedAppend
-{
+struct PacedAppend {
     const char* what;
     milliseconds cost;
     // The first moment after the append's start when the next may run.
@@ -17,12 +17,12 @@ struct PacedAppend
 // Cheap appends come once a frame; a dear one is followed by a pause of
 // four times its cost, so appending never takes more than a fifth of the time.
 const PacedAppend PacedAppends[] = {
-    {"instant", milliseconds(0), milliseconds(40)},
-    {"cheap", milliseconds(5), milliseconds(40)},
-    {"a fifth of a frame", milliseconds(8), milliseconds(40)},
-    {"just dearer", milliseconds(9), milliseconds(45)},
-    {"longer than a frame", milliseconds(100), milliseconds(500)},
-    {"seconds", milliseconds(2000), milliseconds(10000)},
+    { "instant", milliseconds(0), milliseconds(40) },
+    { "cheap", milliseconds(5), milliseconds(40) },
+    { "a fifth of a frame", milliseconds(8), milliseconds(40) },
+    { "just dearer", milliseconds(9), milliseconds(45) },
+    { "longer than a frame", milliseconds(100), milliseconds(500) },
+    { "seconds", milliseconds(2000), milliseconds(10000) },
 };
 
 TEST(AppendPacer, TheFirstAppendIsDueAtOnce)

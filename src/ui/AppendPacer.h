@@ -15,7 +15,7 @@ class AppendPacer
 public:
     using Clock = std::chrono::steady_clock;
 
-    static constexpr std::chrono::milliseconds FrameInterval{40};
+    static constexpr std::chrono::milliseconds FrameInterval { 40 };
     // With 4, appending takes at most a fifth of the run.
     static constexpr int WaitPerAppendCost = 4;
 
@@ -26,7 +26,7 @@ public:
     void Appended(Clock::time_point start, Clock::time_point end);
 
 private:
-    Clock::time_point NextAppend{};
+    Clock::time_point NextAppend {};
 };
 
 #endif
