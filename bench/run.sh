@@ -4,8 +4,13 @@
 #   bench/run.sh               N = 10,000 and 100,000, 5 runs each
 #   bench/run.sh 1000000       other sizes, as arguments
 #   RUNS=9 bench/run.sh        more runs per size
+#   bench/run.sh windows       the Windows build under Wine (bench/windows.sh)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+if [ "${1:-}" = windows ]; then
+    shift
+    exec "$here/bench/windows.sh" "$@"
+fi
 source "$here/scripts/packages.sh"
 "$here/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" gcc python3 time bc
 
@@ -27,7 +32,7 @@ sizes=("$@")
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$here/bench/median.sh"
 
 echo "| files | veltrane (s) | reference (s) | ratio | veltrane peak (MiB) | reference peak (MiB) |"
 echo "|---:|---:|---:|---:|---:|---:|"

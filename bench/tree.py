@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes and resets the benchmark's tree of patch files.
 
-  tree.py make DIR N      N old-header .syx files in folders of 200, plus
-                          one non-matching file per folder
+  tree.py make DIR N      N old-header .syx files in folders of 200, ten
+                          folders to a group, plus one non-matching file
+                          per folder
   tree.py restore DIR     puts the old header back into every .syx file
 """
 import os
@@ -11,12 +12,14 @@ import sys
 OLD = bytes([0xF0, 0x00, 0x00, 0x7D])
 BODY = bytes(range(1, 120)) + bytes([0xF7])
 PER_FOLDER = 200
+FOLDERS_PER_GROUP = 10
 
 
 def make(root, count):
     os.makedirs(root, exist_ok=True)
     for index in range(count):
-        folder = os.path.join(root, "bank%04d" % (index // PER_FOLDER))
+        bank = index // PER_FOLDER
+        folder = os.path.join(root, "group%03d" % (bank // FOLDERS_PER_GROUP), "bank%04d" % bank)
         if index % PER_FOLDER == 0:
             os.makedirs(folder, exist_ok=True)
             with open(os.path.join(folder, "notes.txt"), "wb") as notes:

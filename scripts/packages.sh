@@ -7,4 +7,4 @@ TEST_PACKAGES=(libgtest-dev libgtk-3-dev libx11-dev libatspi2.0-dev at-spi2-core
                lintian dpkg-dev file binutils xdg-utils libfile-mimeinfo-perl)
 # scripts/build-windows.sh adds the cross compiler of each architecture.
 WINDOWS_BUILD_PACKAGES=(cmake make dpkg-dev xz-utils)
-WINDOWS_TEST_PACKAGES=(file binutils-mingw-w64-x86-64 icoutils wine64 xvfb xdotool x11-utils)
+WINDOWS_TEST_PACKAGES=(file binutils-mingw-w64-x86-64 icoutils wine64 xvfb xdotool x11-utils python3)

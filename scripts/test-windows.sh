@@ -4,15 +4,19 @@
 #   scripts/test-windows.sh x86_64    one of them (i686 or x86_64)
 # For each: a GUI executable of the right kind, importing nothing but
 # Windows system DLLs, whose resources hold the icon group AAAA with all
-# five images and the manifest for common controls 6. The 64-bit one is
-# also run under Wine on a virtual X display, on a folder of sample files,
-# and ended by clicking Quit. (The 32-bit one cannot run here: the kernel
-# of these machines runs no 32-bit programs.)
+# five images and the manifest for common controls 6 and DPI awareness.
+# The 64-bit one is also run under Wine on a virtual X display: on a folder
+# of sample files, ended by clicking Quit, and on a library of 20,000 files
+# watched by veltrane_probe.exe. The 32-bit one runs only where Wine can run
+# 32-bit programs, which the kernel of these machines cannot: set
+# VELTRANE_WINE_I686=1 there (scripts/test-windows-i686.sh does, inside a
+# virtual machine). VELTRANE_SCALE_FILES sets the library's size.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 
 source "$root/scripts/windows-architectures.sh"
+source "$root/scripts/wine-session.sh"
 
 "$root/scripts/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
 
@@ -28,9 +32,10 @@ xvfb_pid=""
 program_pid=""
 cleanup() {
     [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-    if [ -d "$tmp/wineprefix" ]; then
-        WINEPREFIX="$tmp/wineprefix" "$wineserver" -k 2>/dev/null || true
-    fi
+    local prefix
+    for prefix in "$tmp"/wineprefix-*; do
+        stop_wine_prefix "$prefix"
+    done
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$tmp"
 }
@@ -122,6 +127,14 @@ check_executable() {
     else
         fail "$arch: no manifest 1 asking for Microsoft.Windows.Common-Controls 6.0.0.0"
     fi
+    # Without DPI awareness Windows stretches the window's bitmap on a
+    # high-resolution screen, blurring it.
+    if grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$manifest" &&
+        grep -q '<dpiAware[^>]*>true' <<<"$manifest"; then
+        pass "$arch: the manifest declares per-monitor DPI awareness"
+    else
+        fail "$arch: the manifest declares no per-monitor DPI awareness"
+    fi
 }
 
 hex_bytes() {
@@ -200,11 +213,6 @@ window_icon_argb() {
             }' | transparent_as_zero
 }
 
-windows_path() {
-    local path="$1"
-    echo "Z:${path//\//\\}"
-}
-
 # Prints the names of the visible windows on the display.
 visible_windows() {
     local window
@@ -213,33 +221,14 @@ visible_windows() {
     done
 }
 
-run_under_wine() {
-    local exe="$1" started=$SECONDS
-    wine64="$(command -v wine64 || echo /usr/lib/wine/wine64)"
-    export WINEPREFIX="$tmp/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$tmp/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$tmp/display" ] || { fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"; return; }
-    DISPLAY=":$(cat "$tmp/display")"
-    export DISPLAY
-
-    # A fresh prefix; the overrides keep wineboot from offering to install
-    # Mono and Gecko.
-    if ! timeout 180 "$wine64" wineboot --init >"$tmp/wineboot.log" 2>&1 ||
-        ! timeout 60 "$wineserver" -w; then
-        fail "wineboot failed: $(tail -n 5 "$tmp/wineboot.log")"
-        return
-    fi
-    echo "Wine prefix ready in $((SECONDS - started)) s"
+# Runs ARCH's executable under Wine on the sample files, as a user would:
+# its window and icon, a real click on Quit, the exit status and the files.
+run_samples() {
+    local arch="$1" exe="$2"
 
     make_samples
     cd "$tmp"
-    "$wine64" "$exe" "$(windows_path "$tmp/run/Patches")" "$(windows_path "$tmp/run/Loose/Single.SYX")" \
+    "$wine" "$exe" "$(windows_path "$tmp/run/Patches")" "$(windows_path "$tmp/run/Loose/Single.SYX")" \
         "$(windows_path "$tmp/run/Loose/Readme.txt")" "$(windows_path "$tmp/run/Loose/Missing.syx")" \
         >"$tmp/program.log" 2>&1 &
     program_pid=$!
@@ -247,10 +236,10 @@ run_under_wine() {
     local window
     window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Veltrane$' | head -n 1 || true)"
     if [ -z "$window" ]; then
-        fail "no window titled Veltrane appeared; visible: $(visible_windows | paste -sd '|')"
+        fail "$arch: no window titled Veltrane appeared; visible: $(visible_windows | paste -sd '|')"
         return
     fi
-    pass "x86_64: the window titled Veltrane is shown"
+    pass "$arch: the window titled Veltrane is shown"
 
     # The files are written before Quit is enabled; wait for the last one.
     local deadline=$((SECONDS + 60))
@@ -261,7 +250,7 @@ run_under_wine() {
     local others
     others="$(visible_windows | grep -vx -e 'Veltrane' -e '' || true)"
     if [ -n "$others" ]; then
-        fail "other windows are shown besides Veltrane: $(paste -sd '|' <<<"$others")"
+        fail "$arch: other windows are shown besides Veltrane: $(paste -sd '|' <<<"$others")"
     fi
 
     # The title bar and the taskbar show the window's own icon, which the
@@ -269,11 +258,11 @@ run_under_wine() {
     local shown
     shown="$(window_icon_argb "$window" 32)"
     if [ -z "$shown" ]; then
-        fail "the window has no 32 px icon"
+        fail "$arch: the window has no 32 px icon"
     elif [ "$shown" != "$(ico_argb "$root/resources/veltrane.ico" 32)" ]; then
-        fail "the window's icon is not the program's (resources/veltrane.ico, 32 px)"
+        fail "$arch: the window's icon is not the program's (resources/veltrane.ico, 32 px)"
     else
-        pass "x86_64: the window shows the program's icon"
+        pass "$arch: the window shows the program's icon"
     fi
 
     # Quit is the button at the bottom, centred; its exact height depends
@@ -292,24 +281,24 @@ run_under_wine() {
         done
     done
     if kill -0 "$program_pid" 2>/dev/null; then
-        fail "the program did not end after clicking Quit"
+        fail "$arch: the program did not end after clicking Quit"
         return
     fi
     local status=0
     wait "$program_pid" || status=$?
     program_pid=""
     if [ "$status" -eq 255 ]; then
-        pass "x86_64: the program ended with status 255 after Quit was clicked"
+        pass "$arch: the program ended with status 255 after Quit was clicked"
     else
-        fail "the program ended with status $status, not 255: $(tail -n 5 "$tmp/program.log")"
+        fail "$arch: the program ended with status $status, not 255: $(tail -n 5 "$tmp/program.log")"
     fi
 
     local name mismatches=0
     while IFS= read -r name; do
         if [ ! -f "$tmp/run/$name" ]; then
-            fail "$name is gone"
+            fail "$arch: $name is gone"
         elif ! cmp -s "$tmp/run/$name" "$tmp/expected/$name"; then
-            fail "$name holds $(od -An -tx1 "$tmp/run/$name" | xargs), expected $(od -An -tx1 "$tmp/expected/$name" | xargs)"
+            fail "$arch: $name holds $(od -An -tx1 "$tmp/run/$name" | xargs), expected $(od -An -tx1 "$tmp/expected/$name" | xargs)"
         else
             continue
         fi
@@ -319,22 +308,99 @@ run_under_wine() {
     extra="$(cd "$tmp/run" && find . -type f | sed 's|^\./||' | sort |
         comm -23 - <(cd "$tmp/expected" && find . -type f | sed 's|^\./||' | sort))"
     if [ -n "$extra" ]; then
-        fail "files were created: $(paste -sd ' ' <<<"$extra")"
+        fail "$arch: files were created: $(paste -sd ' ' <<<"$extra")"
         mismatches=$((mismatches + 1))
     fi
-    [ "$mismatches" -gt 0 ] || pass "x86_64: every file has exactly the expected bytes, nothing was added"
-    echo "Wine run took $((SECONDS - started)) s in all"
+    [ "$mismatches" -gt 0 ] || pass "$arch: every file has exactly the expected bytes, nothing was added"
 }
 
-wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
+# Runs ARCH's executable on a library of old-header files in nested
+# folders, watched from outside by the probe while it works. The
+# reference walker, run through the same Wine on a copy, lists the
+# folders the same way, so its lines are what the status must hold.
+check_at_scale() {
+    local arch="$1" build="$2" files="${VELTRANE_SCALE_FILES:-20000}" scale="$tmp/scale-$1"
+    python3 "$root/bench/tree.py" make "$scale/run" "$files"
+    cp -a "$scale/run" "$scale/expected"
+    if ! "$wine" "$build/reference_walker_win32.exe" "$(windows_path "$scale/expected")" \
+        >"$scale/expected.txt" 2>"$scale/walker.log"; then
+        fail "$arch: the reference walker failed: $(tail -n 3 "$scale/walker.log")"
+        return
+    fi
+    if [ "$(wc -l <"$scale/expected.txt")" -ne "$files" ]; then
+        fail "$arch: the reference walker printed $(wc -l <"$scale/expected.txt") lines for $files files"
+        return
+    fi
+    if ! "$wine" "$build/veltrane_probe.exe" "$(windows_path "$scale/status.txt")" \
+        "$(windows_path "$build/veltrane.exe")" "$(windows_path "$scale/run")" \
+        >"$scale/probe.txt" 2>"$scale/probe.log"; then
+        fail "$arch: the probe could not watch the run over $files files: $(tail -n 3 "$scale/probe.log")"
+        return
+    fi
+    measured() { sed -n "s/^$1=//p" "$scale/probe.txt"; }
+
+    # The control ends lines with CR LF; a count of lines would not show a
+    # line cut short or one out of place.
+    tr -d '\r' <"$scale/status.txt" >"$scale/status-lf.txt"
+    if cmp -s "$scale/status-lf.txt" "$scale/expected.txt"; then
+        pass "$arch: the status holds exactly the $files expected lines, in order"
+    else
+        fail "$arch: the status differs from the expected $files lines ($(wc -l <"$scale/status-lf.txt") lines); first differences:"$'\n'"$(diff "$scale/expected.txt" "$scale/status-lf.txt" | head -n 6)"
+    fi
+    local repeated
+    repeated="$(sort "$scale/status-lf.txt" | uniq -d | head -n 3)"
+    [ -z "$repeated" ] || fail "$arch: lines shown more than once: $repeated"
+    if [ "$(measured exit_code)" = -1 ]; then
+        pass "$arch: the run over $files files ended with status -1 (255) after Quit"
+    else
+        fail "$arch: the run over $files files ended with status $(measured exit_code), not -1"
+    fi
+    if diff -rq "$scale/run" "$scale/expected" >"$scale/bytes.txt"; then
+        pass "$arch: all $files files hold exactly the expected bytes"
+    else
+        fail "$arch: files differ from the reference walker's: $(head -n 3 "$scale/bytes.txt")"
+    fi
+    # Windows calls a window hung after 5 s without an answer; a live one
+    # answers within a few frames.
+    local slowest
+    slowest="$(measured slowest_answer_ms)"
+    if [ "$(measured unanswered)" = 0 ] && awk -v ms="$slowest" 'BEGIN { exit !(ms <= 500) }'; then
+        pass "$arch: the window answered all $(measured probes) probes, the slowest in $slowest ms"
+    else
+        fail "$arch: the window answered a probe only after $slowest ms ($(measured unanswered) of $(measured probes) unanswered within 5 s)"
+    fi
+    echo "$arch: $files files: Quit enabled after $(measured seconds) s, peak memory $(measured peak_memory_kib) KiB"
+}
+
+run_under_wine() {
+    local arch="$1" build="$2" started=$SECONDS
+    if [ -z "$xvfb_pid" ] && ! start_virtual_display "$tmp/xvfb.log"; then
+        fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+        return
+    fi
+    wine="$(wine_loader "$arch")"
+    if ! make_wine_prefix "$arch" "$tmp/wineprefix-$arch"; then
+        fail "$arch: wineboot failed: $(tail -n 5 "$tmp/wineprefix-$arch.log")"
+        return
+    fi
+    echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
+    run_samples "$arch" "$build/veltrane.exe"
+    check_at_scale "$arch" "$build"
+    echo "$arch: the Wine run took $((SECONDS - started)) s in all"
+}
+
 for arch in "${archs[@]}"; do
-    exe="$root/build/windows-$arch/veltrane.exe"
-    if [ ! -f "$exe" ]; then
-        fail "$exe is missing: run scripts/build-windows.sh $arch first"
+    build="$root/build/windows-$arch"
+    if [ ! -f "$build/veltrane.exe" ] || [ ! -f "$build/veltrane_probe.exe" ]; then
+        fail "$build lacks veltrane.exe or veltrane_probe.exe: run scripts/build-windows.sh $arch first"
         continue
     fi
-    check_executable "$arch" "$exe"
-    [ "$arch" != x86_64 ] || run_under_wine "$exe"
+    check_executable "$arch" "$build/veltrane.exe"
+    if [ "$arch" = x86_64 ] || [ -n "${VELTRANE_WINE_I686:-}" ]; then
+        run_under_wine "$arch" "$build"
+    else
+        echo "i686: not run: this kernel runs no 32-bit programs (see scripts/test-windows-i686.sh)"
+    fi
 done
 
 if [ "$failures" -gt 0 ]; then

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -88,6 +89,7 @@ TEST_F(VeltraneDialogTest, AppendStatusAddsOneLineAPerCall)
     dialog.AppendStatus("");
     dialog.AppendStatus("two\nparts");
     dialog.AppendStatus(wxString::FromUTF8("caf\u00e9: last"));
+    dialog.ShowPendingStatus();
     EXPECT_EQ(dialog.StatusWindow->GetValue(), wxString::FromUTF8("first\n\ntwo\nparts\ncaf\u00e9: last\n"));
     EXPECT_EQ(dialog.StatusWindow->GetInsertionPoint(), dialog.StatusWindow->GetLastPosition());
 }
@@ -104,17 +106,41 @@ TEST_F(VeltraneDialogTest, AppendStatusAppendsAtTheEndWhereverTheCursorIs)
     for (const auto& move : moves) {
         dialog.StatusWindow->Clear();
         dialog.AppendStatus("first");
+        dialog.ShowPendingStatus();
         move(*dialog.StatusWindow);
         dialog.AppendStatus("second");
+        dialog.ShowPendingStatus();
         EXPECT_EQ(dialog.StatusWindow->GetValue(), "first\nsecond\n");
         EXPECT_EQ(dialog.StatusWindow->GetInsertionPoint(), dialog.StatusWindow->GetLastPosition());
     }
 }
 
-TEST_F(VeltraneDialogTest, EnableQuitEnablesTheButton)
+TEST_F(VeltraneDialogTest, EnableQuitShowsEveryLineInOrderAndEnablesTheButton)
 {
+    dialog.Show(true);
+    wxString expected;
+    for (int i = 0; i < 3000; ++i) {
+        const wxString line = wxString::Format("patch%04d.syx: successfully changed", i);
+        dialog.AppendStatus(line);
+        expected << line << '\n';
+    }
+    EXPECT_FALSE(dialog.ExitButton->IsEnabled());
     dialog.EnableQuit();
+    EXPECT_EQ(dialog.StatusWindow->GetValue(), expected);
     EXPECT_TRUE(dialog.ExitButton->IsEnabled());
+}
+
+// Lines are appended in batches, but while appends are cheap a line waits
+// no longer than a frame, however long the pause before the next one.
+TEST_F(VeltraneDialogTest, ALineReachesTheStatusAreaByTheNextFrame)
+{
+    dialog.Show(true);
+    dialog.AppendStatus("first");
+    wxMilliSleep(300);
+    dialog.AppendStatus("second");
+    wxMilliSleep(300);
+    dialog.AppendStatus("third");
+    EXPECT_EQ(dialog.StatusWindow->GetValue(), "first\nsecond\nthird\n");
 }
 
 TEST_F(VeltraneDialogTest, ClickingQuitEndsTheModalLoopWithCancel)

@@ -1,7 +1,9 @@
 #include "VeltraneDialog.h"
 
+#include "PaintNow.h"
+#include "StatusArea.h"
+
 #include <wx/button.h>
-#include <wx/evtloop.h>
 #include <wx/icon.h>
 #include <wx/iconbndl.h>
 #include <wx/intl.h>
@@ -10,10 +12,6 @@
 
 #ifndef __WINDOWS__
 #include "AppIcon.h"
-#endif
-#ifdef __WXGTK__
-#include "GtkPaint.h"
-#include "GtkStatusText.h"
 #endif
 
 const wxWindowID VeltraneDialog::ID_StatusWindow = wxNewId();
@@ -32,20 +30,23 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 
     MainSizer = new wxBoxSizer(wxVERTICAL);
 
+    // Sizes are in pixels at 96 dpi, scaled for the screen where the
+    // platform leaves that to the program.
     StatusWindow = new wxTextCtrl(this, ID_StatusWindow, wxEmptyString, wxDefaultPosition,
-                                  wxSize(400, 150), wxTE_MULTILINE | wxTE_READONLY,
+                                  FromDIP(wxSize(400, 150)), wxTE_MULTILINE | wxTE_READONLY,
                                   wxDefaultValidator, "ID_StatusWindow");
+    PrepareStatusArea(*StatusWindow);
     MainSizer->Add(StatusWindow, 1,
-                   wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5);
+                   wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
 
     ButtonSizer = new wxBoxSizer(wxHORIZONTAL);
 
     ExitButton = new wxButton(this, ID_ExitButton, _("Quit"), wxDefaultPosition, wxDefaultSize,
                               0, wxDefaultValidator, "ID_ExitButton");
     ExitButton->Enable(false);
-    ButtonSizer->Add(ExitButton, 1, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
+    ButtonSizer->Add(ExitButton, 1, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(4));
 
-    MainSizer->Add(ButtonSizer, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5);
+    MainSizer->Add(ButtonSizer, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
 
     SetSizer(MainSizer);
     MainSizer->SetSizeHints(this);
@@ -65,47 +66,43 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 
 void VeltraneDialog::AppendStatus(const wxString& text)
 {
-#ifdef __WXGTK__
-    AppendAtEnd(*StatusWindow, text + wxS('\n'));
-#else
-    StatusWindow->AppendText(text + wxS('\n'));
-#endif
+    PendingStatus << text << wxS('\n');
     Update();
+}
+
+void VeltraneDialog::ShowPendingStatus()
+{
+    if (PendingStatus.empty())
+        return;
+    const auto start = AppendPacer::Clock::now();
+    AppendToStatusArea(*StatusWindow, PendingStatus);
+    PendingStatus.clear();
+    StatusPacer.Appended(start, AppendPacer::Clock::now());
 }
 
 void VeltraneDialog::Update()
 {
-#ifdef __WXGTK__
-    // GTK paints only from an event loop, and none runs while the work
-    // goes on: let GTK lay out and paint, while user input waits for the
-    // modal loop, which paints by itself. A screen shows a few dozen
-    // frames a second, so painting more often than that only costs time.
-    if (!IsModal()) {
-        constexpr std::chrono::milliseconds FrameInterval(40);
-        constexpr std::chrono::milliseconds PaintBudget(8);
-        const auto now = std::chrono::steady_clock::now();
-        if (now - LastPaint < FrameInterval)
+    if (IsModal()) {
+        ShowPendingStatus();
+    } else {
+        // No event loop runs while the work goes on, so the dialog paints
+        // here, once a frame: a screen shows no more.
+        const auto now = AppendPacer::Clock::now();
+        if (now - LastPaint < AppendPacer::FrameInterval)
             return;
         LastPaint = now;
-        ShowStatusEnd();
-        wxEventLoopGuarantor loop;
-        PaintWithoutInput(PaintBudget);
+        if (StatusPacer.IsDue(now))
+            ShowPendingStatus();
+        ShowStatusAreaEnd(*StatusWindow);
+        PaintLeavingInputQueued(*this);
     }
-#endif
     wxDialog::Update();
-}
-
-void VeltraneDialog::ShowStatusEnd()
-{
-#ifdef __WXGTK__
-    FollowEnd(*StatusWindow);
-#endif
 }
 
 void VeltraneDialog::EnableQuit()
 {
-    // The lines since the last paint have not been scrolled to.
-    ShowStatusEnd();
+    ShowPendingStatus();
+    ShowStatusAreaEnd(*StatusWindow);
     ExitButton->Enable(true);
 }
 

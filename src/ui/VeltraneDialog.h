@@ -1,9 +1,9 @@
 #ifndef VELTRANE_UI_VELTRANEDIALOG_H
 #define VELTRANE_UI_VELTRANEDIALOG_H
 
-#include <wx/dialog.h>
+#include "AppendPacer.h"
 
-#include <chrono>
+#include <wx/dialog.h>
 
 class wxBoxSizer;
 class wxButton;
@@ -20,11 +20,20 @@ public:
 
     VeltraneDialog(wxWindow* parent, wxWindowID id);
 
+    // Adds `text` and a line break to the end of the status, in call
+    // order. While the work runs the line may wait, so that a long run
+    // appends in batches: it is in the status area by the next paint
+    // that appending's pace allows, at most a frame later while appends
+    // are cheap, and always once ShowPendingStatus or EnableQuit returns.
     void AppendStatus(const wxString& text);
+    // Puts every line that waits into the status area now.
+    void ShowPendingStatus();
+    // Shows every line, then enables the Quit button.
     void EnableQuit();
     void OnQuit(wxCommandEvent& event);
 
-    // Repaints at once, as far as a screen can show it.
+    // Repaints at once, as far as a screen can show it: while the work
+    // runs, at most once a frame, with the lines that wait.
     void Update() override;
 
     wxButton* ExitButton;
@@ -33,9 +42,9 @@ public:
     wxBoxSizer* MainSizer;
 
 private:
-    void ShowStatusEnd();
-
-    std::chrono::steady_clock::time_point LastPaint;
+    wxString PendingStatus;
+    AppendPacer StatusPacer;
+    AppendPacer::Clock::time_point LastPaint;
 };
 
 // The dialog that every outcome is reported to while the work runs.

@@ -28,7 +28,11 @@ protected:
         dialog->Destroy();
     }
 
-    std::string StatusText() const { return std::string(dialog->StatusWindow->GetValue().utf8_str()); }
+    std::string StatusText() const
+    {
+        dialog->ShowPendingStatus();
+        return std::string(dialog->StatusWindow->GetValue().utf8_str());
+    }
 
     std::vector<std::string> StatusLines() const
     {

@@ -1,4 +1,8 @@
+#include "PaintNow.h"
+
 #include "GtkPaint.h"
+
+#include <wx/evtloop.h>
 
 #include <gtk/gtk.h>
 
@@ -99,4 +103,13 @@ void PaintWithoutInput(std::chrono::milliseconds budget)
         gdk_display_put_event(display, event);
         gdk_event_free(event);
     }
+}
+
+void PaintLeavingInputQueued(wxWindow& /*window*/)
+{
+    // GTK paints only from an event loop; a paint seldom takes long, and
+    // the budget ends one that never settles.
+    constexpr std::chrono::milliseconds PaintBudget(8);
+    wxEventLoopGuarantor loop;
+    PaintWithoutInput(PaintBudget);
 }

@@ -1,11 +1,12 @@
-#include "GtkStatusText.h"
+#include "StatusArea.h"
 
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
 #include <gtk/gtk.h>
 
-namespace {
+namespace
+{
 
 // A multi-line control is a text view inside a scrolled window.
 GtkTextView* TextViewOf(wxTextCtrl& control)
@@ -22,8 +23,7 @@ bool CursorAloneAtEnd(GtkTextBuffer* buffer)
 
 const char* const FollowerKey = "veltrane-end-follower";
 
-struct EndFollower
-{
+struct EndFollower {
     GtkWidget* view;
     GtkAdjustment* adjustment;
     gulong rangeChanged;
@@ -35,12 +35,13 @@ void KeepAtBottom(GtkAdjustment* adjustment, gpointer view)
 {
     if (!CursorAloneAtEnd(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view))))
         return;
-    const double bottom = gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
+    const double bottom
+        = gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
     if (gtk_adjustment_get_value(adjustment) < bottom)
         gtk_adjustment_set_value(adjustment, bottom);
 }
 
-// Undoes everything that FollowEnd set up, whichever way following ends.
+// Undoes everything that ShowStatusAreaEnd set up, whichever way following ends.
 void ForgetFollower(gpointer data)
 {
     auto* follower = static_cast<EndFollower*>(data);
@@ -71,7 +72,14 @@ gboolean StopFollowing(gpointer data)
 
 } // namespace
 
-void AppendAtEnd(wxTextCtrl& control, const wxString& text)
+// A text buffer has no size limit.
+void PrepareStatusArea(wxTextCtrl& /*control*/)
+{
+}
+
+// The toolkit's AppendText also asks for a scroll to the cursor on every
+// call; the caller asks for the end to be shown when it paints instead.
+void AppendToStatusArea(wxTextCtrl& control, const wxString& text)
 {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(TextViewOf(control));
     GtkTextIter end;
@@ -86,7 +94,10 @@ void AppendAtEnd(wxTextCtrl& control, const wxString& text)
         gtk_text_buffer_place_cursor(buffer, &end);
 }
 
-void FollowEnd(wxTextCtrl& control)
+// GTK lays out a long text in the background, which moves the scroll range
+// many times: the end is followed until that layout is done, or while the
+// cursor is away from the end, so that the user can scroll freely then.
+void ShowStatusAreaEnd(wxTextCtrl& control)
 {
     GtkTextView* view = TextViewOf(control);
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
@@ -96,9 +107,13 @@ void FollowEnd(wxTextCtrl& control)
 
     auto* follower = new EndFollower;
     follower->view = GTK_WIDGET(view);
-    follower->adjustment = GTK_ADJUSTMENT(g_object_ref(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view))));
-    follower->rangeChanged = g_signal_connect(follower->adjustment, "changed", G_CALLBACK(KeepAtBottom), view);
-    follower->viewDestroyed = g_signal_connect(view, "destroy", G_CALLBACK(StopFollowingOnDestroy), nullptr);
-    follower->afterLayout = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, follower, nullptr);
+    follower->adjustment
+        = GTK_ADJUSTMENT(g_object_ref(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view))));
+    follower->rangeChanged
+        = g_signal_connect(follower->adjustment, "changed", G_CALLBACK(KeepAtBottom), view);
+    follower->viewDestroyed
+        = g_signal_connect(view, "destroy", G_CALLBACK(StopFollowingOnDestroy), nullptr);
+    follower->afterLayout
+        = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, follower, nullptr);
     g_object_set_data_full(G_OBJECT(view), FollowerKey, follower, ForgetFollower);
 }

@@ -1,0 +1,58 @@
+# Sourced by the scripts that run the Windows build under Wine: a virtual
+# X display, a fresh Wine prefix per architecture, and Windows paths.
+
+# The loader that runs ARCH's programs.
+wine_loader() {
+    case "$1" in
+    x86_64) command -v wine64 || echo /usr/lib/wine/wine64 ;;
+    i686) command -v wine || echo /usr/lib/wine/wine ;;
+    esac
+}
+
+wineserver_command() { command -v wineserver || echo /usr/lib/wine/wineserver; }
+
+# Starts Xvfb on a free display, writing its messages to LOG, and exports
+# DISPLAY; sets xvfb_pid for the caller to stop it.
+start_virtual_display() {
+    local log="$1" display_file
+    display_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$display_file" ]; then
+        rm -f "$display_file"
+        return 1
+    fi
+    DISPLAY=":$(cat "$display_file")"
+    export DISPLAY
+    rm -f "$display_file"
+}
+
+# Makes a fresh Wine prefix at PREFIX for ARCH's programs and exports
+# WINEPREFIX; wineboot's messages go to PREFIX.log. The overrides keep
+# wineboot from offering to install Mono and Gecko.
+make_wine_prefix() {
+    local arch="$1" prefix="$2"
+    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # A 32-bit prefix needs no 64-bit Wine at all.
+    if [ "$arch" = i686 ]; then
+        export WINEARCH=win32
+    else
+        unset WINEARCH
+    fi
+    timeout 300 "$(wine_loader "$arch")" wineboot --init >"$prefix.log" 2>&1 &&
+        timeout 60 "$(wineserver_command)" -w
+}
+
+# Ends what runs in the Wine prefix PREFIX, if it was made.
+stop_wine_prefix() {
+    [ ! -d "$1" ] || WINEPREFIX="$1" "$(wineserver_command)" -k 2>/dev/null || true
+}
+
+windows_path() {
+    local path="$1"
+    echo "Z:${path//\//\\}"
+}

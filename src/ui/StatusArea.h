@@ -1,0 +1,23 @@
+#ifndef VELTRANE_UI_STATUSAREA_H
+#define VELTRANE_UI_STATUSAREA_H
+
+class wxString;
+class wxTextCtrl;
+
+// What the status dialog needs of its multi-line text control beyond the
+// toolkit's portable calls; each platform has its own file.
+
+// Lets the control hold any amount of text: a control's default limit
+// would cut a long status short.
+void PrepareStatusArea(wxTextCtrl& control);
+
+// Appends text at the very end, wherever the cursor or a selection is,
+// and leaves the cursor at the end after it, as AppendText does.
+void AppendToStatusArea(wxTextCtrl& control, const wxString& text);
+
+// Brings the end of the text into view and keeps it there while the
+// platform finishes laying out a long text, as long as the user does not
+// move away from the end.
+void ShowStatusAreaEnd(wxTextCtrl& control);
+
+#endif

@@ -1,0 +1,280 @@
+/* Watches a run of veltrane.exe from outside, as Windows and its user see
+ * it, for the Wine checks and the benchmark.
+ *
+ *   veltrane_probe.exe TEXT_FILE PROGRAM [ARGUMENT...]
+ *     Starts PROGRAM. While it works, sends its window titled "Veltrane"
+ *     WM_NULL every 100 ms and records the slowest answer. Once its Quit
+ *     button is enabled, writes the whole status text to TEXT_FILE in
+ *     UTF-8, clicks Quit and waits for the program to end.
+ *   veltrane_probe.exe --wait OUTPUT_FILE PROGRAM [ARGUMENT...]
+ *     Starts PROGRAM with its standard output in OUTPUT_FILE and waits for
+ *     it to end.
+ *
+ * Prints what it measured as NAME=VALUE lines: seconds (from the start
+ * until Quit is enabled, or until the end), probes, slowest_answer_ms,
+ * unanswered, peak_memory_kib and exit_code. Exits with 0 when it could
+ * watch the whole run, whatever it measured. */
+
+#include <windows.h>
+#include <psapi.h>
+#include <shellapi.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+#define PROBE_INTERVAL_MS 100
+/* Windows itself calls a window hung after 5 s without an answer. */
+#define ANSWER_LIMIT_MS 5000
+#define RUN_LIMIT_MS (30 * 60 * 1000)
+
+static LARGE_INTEGER frequency;
+
+static double MillisecondsSince(LARGE_INTEGER start)
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (double)(now.QuadPart - start.QuadPart) * 1000.0 / (double)frequency.QuadPart;
+}
+
+static int Fail(const char* what)
+{
+    fprintf(stderr, "veltrane_probe: %s (error %lu)\n", what, GetLastError());
+    return 2;
+}
+
+/* Appends one argument to a command line, quoted so that the C runtime's
+ * splitting gives it back unchanged. */
+static void AppendQuoted(wchar_t* line, const wchar_t* argument)
+{
+    const wchar_t* c;
+    size_t backslashes = 0;
+    wchar_t* out = line + wcslen(line);
+    if (*line)
+        *out++ = L' ';
+    *out++ = L'"';
+    for (c = argument; *c; ++c) {
+        if (*c == L'\\') {
+            ++backslashes;
+        } else {
+            /* Backslashes before a quote are doubled, and the quote escaped. */
+            if (*c == L'"') {
+                for (; backslashes; --backslashes)
+                    *out++ = L'\\';
+                *out++ = L'\\';
+            }
+            backslashes = 0;
+        }
+        *out++ = *c;
+    }
+    /* So are those before the closing quote. */
+    for (; backslashes; --backslashes)
+        *out++ = L'\\';
+    *out++ = L'"';
+    *out = 0;
+}
+
+static wchar_t* CommandLineOf(wchar_t** arguments, int count)
+{
+    size_t size = 1;
+    int i;
+    wchar_t* line;
+    for (i = 0; i < count; ++i)
+        size += 2 * wcslen(arguments[i]) + 4;
+    line = calloc(size, sizeof(wchar_t));
+    for (i = 0; i < count; ++i)
+        AppendQuoted(line, arguments[i]);
+    return line;
+}
+
+struct WindowSearch
+{
+    DWORD processId;
+    HWND found;
+};
+
+static BOOL CALLBACK MatchDialog(HWND window, LPARAM data)
+{
+    struct WindowSearch* search = (struct WindowSearch*)data;
+    DWORD owner = 0;
+    wchar_t title[32];
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId && IsWindowVisible(window) &&
+        GetWindowTextW(window, title, 32) > 0 && wcscmp(title, L"Veltrane") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static HWND FindDialog(DWORD processId)
+{
+    struct WindowSearch search = {processId, NULL};
+    EnumWindows(MatchDialog, (LPARAM)&search);
+    return search.found;
+}
+
+static HWND FindChild(HWND dialog, const wchar_t* className, const wchar_t* text)
+{
+    return FindWindowExW(dialog, NULL, className, text);
+}
+
+static size_t PeakMemoryKiB(HANDLE process, size_t known)
+{
+    PROCESS_MEMORY_COUNTERS counters;
+    if (GetProcessMemoryInfo(process, &counters, sizeof counters) &&
+        counters.PeakWorkingSetSize / 1024 > known)
+        return counters.PeakWorkingSetSize / 1024;
+    return known;
+}
+
+static int WriteUtf8(const wchar_t* path, const wchar_t* text, int length)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, length, NULL, 0, NULL, NULL);
+    char* bytes = malloc(size > 0 ? (size_t)size : 1);
+    DWORD written = 0;
+    HANDLE file;
+    WideCharToMultiByte(CP_UTF8, 0, text, length, bytes, size, NULL, NULL);
+    file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    WriteFile(file, bytes, (DWORD)size, &written, NULL);
+    CloseHandle(file);
+    free(bytes);
+    return written == (DWORD)size;
+}
+
+/* The status text, read as a screen reader or another program would. */
+static int SaveStatusText(HWND status, const wchar_t* path)
+{
+    DWORD_PTR length = 0;
+    DWORD_PTR copied = 0;
+    wchar_t* text;
+    if (!SendMessageTimeoutW(status, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, &length))
+        return 0;
+    text = calloc(length + 1, sizeof(wchar_t));
+    if (!SendMessageTimeoutW(status, WM_GETTEXT, length + 1, (LPARAM)text, SMTO_NORMAL, 60000, &copied))
+        return 0;
+    if (!WriteUtf8(path, text, (int)copied))
+        return 0;
+    free(text);
+    return 1;
+}
+
+static void Report(double seconds, int probes, double slowest, int unanswered, size_t peakKiB, DWORD exitCode)
+{
+    printf("seconds=%.3f\nprobes=%d\nslowest_answer_ms=%.1f\nunanswered=%d\npeak_memory_kib=%lu\nexit_code=%ld\n",
+           seconds / 1000.0, probes, slowest, unanswered, (unsigned long)peakKiB, (long)(LONG)exitCode);
+}
+
+static int WaitForEnd(PROCESS_INFORMATION* program, LARGE_INTEGER start)
+{
+    size_t peakKiB = 0;
+    DWORD exitCode = 0;
+    double elapsed;
+    while (WaitForSingleObject(program->hProcess, 10) == WAIT_TIMEOUT)
+        peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
+    elapsed = MillisecondsSince(start);
+    peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
+    GetExitCodeProcess(program->hProcess, &exitCode);
+    Report(elapsed, 0, 0.0, 0, peakKiB, exitCode);
+    return 0;
+}
+
+static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const wchar_t* textPath)
+{
+    HWND dialog = NULL, quit = NULL, status = NULL;
+    double nextProbe = 0.0, slowest = 0.0, doneAt;
+    int probes = 0, unanswered = 0;
+    size_t peakKiB = 0;
+    DWORD exitCode = 0;
+    DWORD_PTR result;
+
+    for (;;) {
+        if (WaitForSingleObject(program->hProcess, 0) != WAIT_TIMEOUT)
+            return Fail("the program ended before its Quit button was enabled");
+        if (MillisecondsSince(start) > RUN_LIMIT_MS) {
+            TerminateProcess(program->hProcess, 1);
+            return Fail("the program did not finish its work in time");
+        }
+        if (!dialog) {
+            dialog = FindDialog(program->dwProcessId);
+            if (dialog) {
+                quit = FindChild(dialog, L"Button", L"Quit");
+                status = FindChild(dialog, L"Edit", NULL);
+                if (!quit || !status)
+                    return Fail("the window has no Quit button or no status area");
+            }
+        }
+        if (dialog) {
+            if (IsWindowEnabled(quit))
+                break;
+            if (MillisecondsSince(start) >= nextProbe) {
+                LARGE_INTEGER sent;
+                double answer;
+                QueryPerformanceCounter(&sent);
+                if (!SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
+                    ++unanswered;
+                answer = MillisecondsSince(sent);
+                if (answer > slowest)
+                    slowest = answer;
+                ++probes;
+                nextProbe = MillisecondsSince(start) + PROBE_INTERVAL_MS;
+            }
+        }
+        Sleep(2);
+    }
+    doneAt = MillisecondsSince(start);
+    peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
+
+    if (!SaveStatusText(status, textPath))
+        return Fail("could not read the status text");
+    if (!SendMessageTimeoutW(quit, BM_CLICK, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
+        return Fail("Quit did not answer a click");
+    if (WaitForSingleObject(program->hProcess, 60000) != WAIT_OBJECT_0)
+        return Fail("the program did not end after Quit");
+    GetExitCodeProcess(program->hProcess, &exitCode);
+    Report(doneAt, probes, slowest, unanswered, peakKiB, exitCode);
+    return 0;
+}
+
+int main(void)
+{
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    int waitOnly = count > 1 && wcscmp(arguments[1], L"--wait") == 0;
+    int first = waitOnly ? 2 : 1;
+    STARTUPINFOW startup;
+    PROCESS_INFORMATION program;
+    LARGE_INTEGER start;
+    wchar_t* commandLine;
+    int result;
+
+    if (count < first + 2) {
+        fprintf(stderr, "usage: veltrane_probe [--wait] FILE PROGRAM [ARGUMENT...]\n");
+        return 2;
+    }
+    QueryPerformanceFrequency(&frequency);
+    commandLine = CommandLineOf(arguments + first + 1, count - first - 1);
+
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    if (waitOnly) {
+        SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, NULL, TRUE};
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        startup.hStdOutput = CreateFileW(arguments[first], GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (startup.hStdOutput == INVALID_HANDLE_VALUE)
+            return Fail("cannot create the output file");
+    }
+
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(NULL, commandLine, NULL, NULL, waitOnly, 0, NULL, NULL, &startup, &program))
+        return Fail("cannot start the program");
+    result = waitOnly ? WaitForEnd(&program, start) : WatchDialog(&program, start, arguments[first]);
+    CloseHandle(program.hThread);
+    CloseHandle(program.hProcess);
+    return result;
+}
