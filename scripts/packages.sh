@@ -8,3 +8,8 @@ TEST_PACKAGES=(libgtest-dev libgtk-3-dev libx11-dev libatspi2.0-dev at-spi2-core
 # scripts/build-windows.sh adds the cross compiler of each architecture.
 WINDOWS_BUILD_PACKAGES=(cmake make dpkg-dev xz-utils)
 WINDOWS_TEST_PACKAGES=(file binutils-mingw-w64-x86-64 icoutils wine64 xvfb xdotool x11-utils python3)
+# scripts/vm-image.sh and scripts/vm-run.sh, on the machine that runs them.
+VM_HOST_PACKAGES=(debootstrap qemu-system-x86 e2fsprogs)
+# The virtual machine in which scripts/test-windows-i686.sh runs the 32-bit
+# executable: Debian's kernel, the 32-bit Wine and the Wine check's own.
+VM_GUEST_PACKAGES=(linux-image-amd64 kmod wine wine32:i386 "${WINDOWS_TEST_PACKAGES[@]}")

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the 32-bit Windows executable for real: scripts/test-windows.sh i686,
+# with its Wine check, inside a Debian 12 virtual machine whose kernel runs
+# 32-bit programs (this machine's does not), under Debian's 32-bit Wine.
+#   scripts/test-windows-i686.sh
+# Builds build/windows-i686/ first (scripts/build-windows.sh i686) and the
+# machine's image when it is not cached yet (scripts/vm-image.sh), then
+# boots it with the work tree shared read-only. The check's output is shown
+# as it goes; the exit status is the check's. Needs root (see vm-image.sh).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+"$root/scripts/build-windows.sh" i686
+image="$("$root/scripts/vm-image.sh")"
+
+out="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-vm-XXXXXX")"
+echo "Booting the virtual machine (QEMU without KVM: slow) to run the check on build/windows-i686"
+status=0
+"$root/scripts/vm-run.sh" "$image" check "$out" "$root" || status=$?
+if [ "$status" -eq 0 ]; then
+    rm -rf "$out"
+    echo "The 32-bit executable passed the Wine check in the virtual machine"
+else
+    echo "The check in the virtual machine failed with status $status; its log and console: $out" >&2
+fi
+exit "$status"
