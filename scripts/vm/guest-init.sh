@@ -3,8 +3,8 @@
 # it as init=), made by scripts/vm-image.sh. The kernel command line says
 # what to do:
 #   veltrane.job=prepare  finish what the image build could not do outside a
-#                         32-bit capable kernel, then make the Wine prefix
-#                         that checks start from
+#                         32-bit capable kernel, then make a Wine prefix for
+#                         checks to start from
 #   veltrane.job=check    run the Wine check on the work tree shared as
 #                         "tree", read-only
 #   veltrane.job=script   run the script run.sh of the folder shared as
@@ -46,15 +46,40 @@ if ! mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 out /mnt/out; the
     power_off
 fi
 
+# Wine maps the executables it runs, which needs cache=mmap on 9p.
+mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=mmap,ro tree /mnt/tree 2>/dev/null ||
+    echo "veltrane-vm: no work tree shared"
+
 # Prints the seconds since boot, for the log.
 uptime_s() { cut -d' ' -f1 /proc/uptime; }
 
 # The check as the x86_64 executable's, on the 32-bit one, in Wine's 32-bit
 # mode. (The tree is read-only: the check writes only below TMPDIR.)
 check() {
-    mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=mmap,ro tree /mnt/tree || return
+    mountpoint -q /mnt/tree || return
     cd /mnt/tree || return
     VELTRANE_WINE_I686=1 scripts/test-windows.sh i686
+}
+
+# A 32-bit Wine prefix made once, for checks to copy: making one takes
+# minutes here, a copy seconds.
+wine_prefix=/var/lib/veltrane/wineprefix-i686
+make_wine_prefix() {
+    local display
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/display 2>/tmp/xvfb.log &
+    for _ in $(seq 300); do
+        [ -s /tmp/display ] && break
+        sleep 0.2
+    done
+    display="$(cat /tmp/display)"
+    [ -n "$display" ] || { cat /tmp/xvfb.log; return 1; }
+    rm -rf "$wine_prefix"
+    mkdir -p "${wine_prefix%/*}"
+    # As scripts/wine-session.sh makes them.
+    DISPLAY=":$display" WINEARCH=win32 WINEPREFIX="$wine_prefix" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot --init || return
+    WINEPREFIX="$wine_prefix" wineserver -w || return
+    echo "veltrane-vm: Wine prefix made at $(uptime_s) s: $(du -sh "$wine_prefix" | cut -f1)"
 }
 
 run_job() {
@@ -69,9 +94,10 @@ run_job() {
             dpkg-reconfigure "$package" || return
             echo "veltrane-vm: $package configured again at $(uptime_s) s"
         done </var/lib/veltrane/reconfigure
+        make_wine_prefix
         ;;
     check) check ;;
-    script) bash /mnt/out/run.sh ;;
+    script) (cd /mnt/tree 2>/dev/null || true; bash /mnt/out/run.sh) ;;
     *)
         echo "veltrane-vm: no veltrane.job= on the kernel command line" >&2
         return 2
