@@ -6,6 +6,9 @@
  * line per file to stdout, in UTF-8. */
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -91,6 +94,8 @@ int main(void)
     int i;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     static char buffer[1 << 16];
+    /* Lines end in LF alone, as the program's own lines do. */
+    _setmode(_fileno(stdout), _O_BINARY);
     setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     for (i = 1; i < count; ++i)
         Walk(arguments[i]);

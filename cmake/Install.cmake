@@ -23,9 +23,20 @@ endif()
 
 install(TARGETS veltrane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The files that carry the version, the release date or the licence are
+# made from templates (see ReleaseInfo.cmake).
+set(VELTRANE_GENERATED_LINUX_DIR ${PROJECT_BINARY_DIR}/generated/linux)
+# Debian's control-file form of a text: each line indented by one space, an
+# empty line written as " .".
+string(REGEX REPLACE "\n\n" "\n.\n" VELTRANE_LICENSE_TERMS_DEB822 "${VELTRANE_LICENSE_TERMS}")
+string(REGEX REPLACE "\n" "\n " VELTRANE_LICENSE_TERMS_DEB822 " ${VELTRANE_LICENSE_TERMS_DEB822}")
+foreach(template ${VELTRANE_APP_ID}.metainfo.xml veltrane.1 copyright)
+    configure_file(${VELTRANE_LINUX_DIR}/${template}.in ${VELTRANE_GENERATED_LINUX_DIR}/${template} @ONLY)
+endforeach()
+
 install(FILES ${VELTRANE_LINUX_DIR}/${VELTRANE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${VELTRANE_LINUX_DIR}/${VELTRANE_APP_ID}.metainfo.xml
+install(FILES ${VELTRANE_GENERATED_LINUX_DIR}/${VELTRANE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${VELTRANE_LINUX_DIR}/${VELTRANE_APP_ID}.mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
@@ -45,21 +56,22 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/veltrane.svg
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(VELTRANE_COMPRESSED_DIR ${PROJECT_BINARY_DIR}/compressed)
 set(VELTRANE_COMPRESSED)
-foreach(source veltrane.1 changelog)
-    set(output ${VELTRANE_COMPRESSED_DIR}/${source}.gz)
+foreach(source ${VELTRANE_GENERATED_LINUX_DIR}/veltrane.1 ${VELTRANE_LINUX_DIR}/changelog)
+    get_filename_component(name ${source} NAME)
+    set(output ${VELTRANE_COMPRESSED_DIR}/${name}.gz)
     add_custom_command(
         OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E copy ${VELTRANE_LINUX_DIR}/${source} ${VELTRANE_COMPRESSED_DIR}/${source}
-        COMMAND ${GZIP_EXECUTABLE} -9 -n -f ${VELTRANE_COMPRESSED_DIR}/${source}
-        DEPENDS ${VELTRANE_LINUX_DIR}/${source}
-        COMMENT "Compressing ${source}"
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${VELTRANE_COMPRESSED_DIR}/${name}
+        COMMAND ${GZIP_EXECUTABLE} -9 -n -f ${VELTRANE_COMPRESSED_DIR}/${name}
+        DEPENDS ${source}
+        COMMENT "Compressing ${name}"
         VERBATIM)
     list(APPEND VELTRANE_COMPRESSED ${output})
 endforeach()
 add_custom_target(veltrane_compressed_docs ALL DEPENDS ${VELTRANE_COMPRESSED})
 
 install(FILES ${VELTRANE_COMPRESSED_DIR}/veltrane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${VELTRANE_COMPRESSED_DIR}/changelog.gz ${VELTRANE_LINUX_DIR}/copyright
+install(FILES ${VELTRANE_COMPRESSED_DIR}/changelog.gz ${VELTRANE_GENERATED_LINUX_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -1,5 +1,6 @@
 #include "convert/ConvertFile.h"
 
+#include "support/CaseNames.h"
 #include "support/StatusDialogFixture.h"
 
 #include <wx/string.h>
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{".syx", OldHeader(), ".syx: not a .SYX file", ""},
         ConversionCase{"patch.", OldHeader(), "patch.: not a .SYX file", ""},
         ConversionCase{"notes.txt", OldHeader(), "notes.txt: not a .SYX file", ""}),
-    [](const testing::TestParamInfo<ConversionCase>& info) { return "case" + std::to_string(info.index); });
+    NameCasesBy<&ConversionCase::name>());
 
 TEST_F(StatusDialogFixture, ConvertingTwiceFindsTheNewHeader)
 {

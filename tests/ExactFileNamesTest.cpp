@@ -1,5 +1,7 @@
 #include "convert/ExactFileNames.h"
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 #include <wx/string.h>
 
@@ -45,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A backslash is doubled, so \xE9 above cannot be a name.
                     NameBytesCase{"a\\xE9", "a\\\\xE9"},
                     // A valid character from the escape block itself.
-                    NameBytesCase{"\xF4\x8F\xB4\x80", "\\xF4\\x8F\\xB4\\x80"}));
+                    NameBytesCase{"\xF4\x8F\xB4\x80", "\\xF4\\x8F\\xB4\\x80"}),
+    NameCasesBy<&NameBytesCase::bytes>());
 
 } // namespace

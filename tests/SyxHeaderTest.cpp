@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 struct HeaderCase
@@ -13,6 +16,18 @@ struct HeaderCase
 class ClassifyHeaderTest : public testing::TestWithParam<HeaderCase>
 {
 };
+
+// Each case is named after its four bytes in hex, F000007D.
+std::string HexName(const testing::TestParamInfo<HeaderCase>& info)
+{
+    std::string name;
+    for (const auto byte : info.param.bytes) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", byte);
+        name += hex;
+    }
+    return name;
+}
 
 TEST_P(ClassifyHeaderTest, OnlyTheTwoExactHeadersAreArdeqFiles)
 {
@@ -29,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase{{0xF0, 0x43, 0x10, 0x4C}, HeaderKind::Foreign},
                     HeaderCase{{0xF7, 0x00, 0x00, 0x7D}, HeaderKind::Foreign},
                     HeaderCase{{0x00, 0x00, 0x00, 0x7D}, HeaderKind::Foreign},
-                    HeaderCase{{0x00, 0x00, 0x00, 0x00}, HeaderKind::Foreign}));
+                    HeaderCase{{0x00, 0x00, 0x00, 0x00}, HeaderKind::Foreign}),
+    HexName);
 
 } // namespace

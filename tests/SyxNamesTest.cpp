@@ -1,5 +1,7 @@
 #include "convert/SyxNames.h"
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
@@ -39,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{".syx", false, true},
                     NameCase{"syx", false, false},
                     // No locale may turn other letters into s, y or x.
-                    NameCase{"/patches/a.\u017Fyx", false, false}));
+                    NameCase{"/patches/a.\u017Fyx", false, false}),
+    NameCasesBy<&NameCase::path>());
 
 } // namespace

@@ -115,11 +115,17 @@ TEST_F(VeltraneDialogTest, AppendStatusAppendsAtTheEndWhereverTheCursorIs)
     }
 }
 
+// Enough lines for several pieces, some longer than a piece.
 TEST_F(VeltraneDialogTest, EnableQuitShowsEveryLineInOrderAndEnablesTheButton)
 {
     dialog.Show(true);
     wxString expected;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
+        if (i % 5000 == 0) {
+            const wxString longLine(wxS('x'), 3 * AppendPacer::MinPieceLength);
+            dialog.AppendStatus(longLine);
+            expected << longLine << '\n';
+        }
         const wxString line = wxString::Format("patch%04d.syx: successfully changed", i);
         dialog.AppendStatus(line);
         expected << line << '\n';

@@ -70,12 +70,37 @@ void VeltraneDialog::AppendStatus(const wxString& text)
     Update();
 }
 
+namespace {
+
+// The length of the piece of `text` from `from` on that ends with the last
+// line break within `limit` characters, or with the first one after them.
+std::size_t PieceOfLines(const wxString& text, std::size_t from, std::size_t limit)
+{
+    if (text.length() - from <= limit)
+        return text.length() - from;
+    std::size_t end = text.rfind(wxS('\n'), from + limit - 1);
+    if (end == wxString::npos || end < from)
+        end = text.find(wxS('\n'), from + limit);
+    return end == wxString::npos ? text.length() - from : end + 1 - from;
+}
+
+} // namespace
+
 void VeltraneDialog::ShowPendingStatus()
 {
     if (PendingStatus.empty())
         return;
     const auto start = AppendPacer::Clock::now();
-    AppendToStatusArea(*StatusWindow, PendingStatus);
+    for (std::size_t from = 0; from < PendingStatus.length();) {
+        // The window answers and paints between pieces.
+        if (from > 0)
+            PaintLeavingInputQueued(*this);
+        const std::size_t length = PieceOfLines(PendingStatus, from, StatusPacer.PieceLength());
+        const auto pieceStart = AppendPacer::Clock::now();
+        AppendToStatusArea(*StatusWindow, PendingStatus.Mid(from, length));
+        StatusPacer.PieceAppended(length, AppendPacer::Clock::now() - pieceStart);
+        from += length;
+    }
     PendingStatus.clear();
     StatusPacer.Appended(start, AppendPacer::Clock::now());
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The AppStream metainfo passes appstreamcli's strict validation (any issue
-# above pedantic fails), names the desktop entry beside it, has what a
-# software centre shows, and its newest release is the project's version.
-#   check-metainfo.sh ID.metainfo.xml VERSION
+# above pedantic fails), names the desktop entry, has what a software centre
+# shows, and its newest release is the project's version.
+#   check-metainfo.sh ID.metainfo.xml ID.desktop VERSION
 set -euo pipefail
-metainfo="$1" version="$2"
+metainfo="$1" entry="$2" version="$3"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli rejects $metainfo"
@@ -14,13 +14,17 @@ id="$(value /component/id)"
 [ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || fail "file name does not match the id $id"
 [ "$(value '/component/launchable[@type="desktop-id"]')" = "$id.desktop" ] ||
     fail "launchable is not $id.desktop"
-[ -f "$(dirname "$metainfo")/$id.desktop" ] || fail "no desktop entry $id.desktop beside the metainfo"
+[ "$(basename "$entry")" = "$id.desktop" ] || fail "the desktop entry $entry is not $id.desktop"
+[ -f "$entry" ] || fail "no desktop entry $entry"
 
 # The validator only hints at some of these, or not at all.
 [ -n "$(value '/component/description/p[1]')" ] || fail "no description"
 [ "$(value 'count(/component/content_rating[@type="oars-1.1"])')" = 1 ] || fail "no OARS content rating"
-[[ "$(value '/component/screenshots/screenshot[@type="default"]/image')" == https://* ]] ||
-    fail "no default screenshot image"
+# Offline the validator cannot tell whether a screenshot's address exists,
+# and the project publishes its screenshot at no address yet: a software
+# centre shows no picture rather than a broken one.
+[ "$(value 'count(/component/screenshots)')" = 0 ] ||
+    fail "a screenshot is listed: $(value '/component/screenshots/screenshot[1]/image')"
 # Releases are listed newest first.
 newest="$(value '/component/releases/release[1]/@version')"
 [ "$newest" = "$version" ] || fail "newest release is '$newest', the project is $version"

@@ -16,6 +16,8 @@
  * watch the whole run, whatever it measured. */
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <psapi.h>
 #include <shellapi.h>
 
@@ -254,6 +256,8 @@ int main(void)
         fprintf(stderr, "usage: veltrane_probe [--wait] FILE PROGRAM [ARGUMENT...]\n");
         return 2;
     }
+    /* The caller reads NAME=VALUE lines ending in LF alone. */
+    _setmode(_fileno(stdout), _O_BINARY);
     QueryPerformanceFrequency(&frequency);
     commandLine = CommandLineOf(arguments + first + 1, count - first - 1);
 

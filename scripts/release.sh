@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Makes a release from fresh builds of this tree, then checks it:
+#   scripts/release.sh           the Debian package and the zips for 32- and
+#                                64-bit Windows
+#   scripts/release.sh x86_64    the Debian package and one Windows zip
+#                                (i686 or x86_64)
+# dist/ then holds exactly veltrane_VERSION_amd64.deb,
+# veltrane-VERSION-windows-ARCH.zip for each architecture, and SHA256SUMS.
+# Everything is built anew: dist/, build/dist/ and the build/windows-ARCH/
+# folders are emptied first (the toolkit cache of scripts/build-windows.sh
+# is kept).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/packages.sh"
+source "$root/scripts/windows-architectures.sh"
+"$root/scripts/install-packages.sh" zip dpkg-dev
+started=$SECONDS
+
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
+    [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
+    echo "Warning: the tree has uncommitted changes; they go into this release." >&2
+fi
+
+dist="$root/dist"
+rm -rf "$dist" "$root/build/dist"
+for arch in "${archs[@]}"; do
+    rm -rf "$root/build/windows-$arch"
+done
+mkdir -p "$dist"
+
+deb="$("$root/scripts/package.sh" "$root/build/dist/package")"
+cp "$deb" "$dist/"
+version="$(dpkg-deb --field "$deb" Version)"
+
+"$root/scripts/build-windows.sh" "${archs[@]}"
+for arch in "${archs[@]}"; do
+    "$root/scripts/make-windows-zip.sh" "$arch" "$version" "$dist/veltrane-$version-windows-$arch.zip" >/dev/null
+done
+
+(cd "$dist" && sha256sum -- *.deb *.zip >SHA256SUMS)
+echo "Made Veltrane $version in $dist in $((SECONDS - started)) s:"
+(cd "$dist" && ls -l -- *)
+
+"$root/scripts/test-release.sh" "${archs[@]}"

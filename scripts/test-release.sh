@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Checks the release that scripts/release.sh made in dist/:
+#   scripts/test-release.sh           with the zips of both Windows architectures
+#   scripts/test-release.sh x86_64    with the zip of that one only
+# dist/ must hold the package, those zips and SHA256SUMS and nothing else,
+# and every checksum must match. The package, unpacked, passes the package
+# checks of tests/packaging on what it holds. Each zip holds exactly
+# veltrane.exe (the one in build/windows-ARCH, with a version resource of
+# this version and licence), LICENSE, a README.txt that explains every
+# status line of the README, and a NOTICE.txt with the toolkit's licence as
+# Debian's copyright file gives it; its text files have Windows line ends.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/packages.sh"
+source "$root/scripts/windows-architectures.sh"
+"$root/scripts/install-packages.sh" dpkg-dev lintian libxml2-utils appstream man-db groff-base \
+    unzip file icoutils binutils
+
+passed=0 failed=0
+fail() {
+    echo "FAIL: $*" >&2
+    failed=$((failed + 1))
+}
+pass() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
+# Runs a check script; its own output says what it found.
+check() {
+    local what="$1"
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+dist="$root/dist"
+version="$(sed -n 's/^project(veltrane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+copyright_line="$(grep -m 1 '^Copyright (c) ' "$root/LICENSE")"
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-release-test-XXXXXX")"
+trap 'rm -rf "$tmp"' EXIT
+
+deb="veltrane_${version}_amd64.deb"
+artefacts=("$deb")
+for arch in "${archs[@]}"; do
+    artefacts+=("veltrane-$version-windows-$arch.zip")
+done
+
+sorted() { printf '%s\n' "$@" | sort; }
+held="$(find "$dist" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort)"
+if [ "$held" = "$(sorted "${artefacts[@]}" SHA256SUMS)" ]; then
+    pass "dist/ holds exactly $(paste -sd ' ' <<<"$held")"
+else
+    fail "dist/ holds '$(paste -sd ' ' <<<"$held")', expected '$(sorted "${artefacts[@]}" SHA256SUMS | paste -sd ' ')'"
+fi
+
+if [ "$(sed 's/^[0-9a-f]\{64\} [ *]//' "$dist/SHA256SUMS" 2>/dev/null | sort)" = "$(sorted "${artefacts[@]}")" ]; then
+    pass "SHA256SUMS lists every artefact once"
+else
+    fail "SHA256SUMS lists: $(paste -sd '|' "$dist/SHA256SUMS" 2>/dev/null)"
+fi
+checksums_match() { (cd "$dist" && sha256sum --strict -c SHA256SUMS); }
+check "sha256sum -c SHA256SUMS" checksums_match
+
+# The package: its control fields and lintian, then the files it installs.
+packaging="$root/tests/packaging"
+if [ -f "$dist/$deb" ]; then
+    check "$deb: fields and lintian" "$packaging/check-deb.sh" "$dist" "$version"
+    unpacked="$tmp/deb"
+    dpkg-deb --extract "$dist/$deb" "$unpacked"
+    id=io.github.veltrane.Veltrane
+    share="$unpacked/usr/share"
+    check "$deb: licence" "$packaging/check-licence.sh" "$root/LICENSE" \
+        "$share/doc/veltrane/copyright" "$share/metainfo/$id.metainfo.xml"
+    check "$deb: metainfo" "$packaging/check-metainfo.sh" "$share/metainfo/$id.metainfo.xml" \
+        "$share/applications/$id.desktop" "$version"
+    gzip -dc "$share/man/man1/veltrane.1.gz" >"$tmp/veltrane.1"
+    check "$deb: manual page" "$packaging/check-man-page.sh" "$tmp/veltrane.1" "$root/README.md" "$version"
+    if file -b "$unpacked/usr/bin/veltrane" | grep -q '^ELF 64-bit .* x86-64'; then
+        pass "$deb: usr/bin/veltrane is an x86-64 program"
+    else
+        fail "$deb: usr/bin/veltrane is $(file -b "$unpacked/usr/bin/veltrane" 2>&1)"
+    fi
+fi
+
+# Every line of TEXT-FILE ends in CR LF.
+has_windows_lines() { [ -s "$1" ] && awk '!/\r$/ { bad = 1 } END { exit bad }' "$1"; }
+
+# The string of KEY in the version resource's strings, given one a line
+# (key, then value) as `strings -el` lists them.
+version_string() { awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }' "$1"; }
+
+check_version_resource() {
+    local label="$1" exe="$2" out="$3"
+    if ! wrestool -x --raw --type=16 "$exe" >"$out/version.res" 2>/dev/null || [ ! -s "$out/version.res" ]; then
+        fail "$label: veltrane.exe has no version resource"
+        return
+    fi
+    strings -el "$out/version.res" >"$out/version.txt"
+    local key expected value wrong=()
+    for key in ProductName ProductVersion FileVersion LegalCopyright OriginalFilename; do
+        case "$key" in
+        ProductName) expected=Veltrane ;;
+        ProductVersion | FileVersion) expected="$version" ;;
+        LegalCopyright) expected="$copyright_line" ;;
+        OriginalFilename) expected=veltrane.exe ;;
+        esac
+        value="$(version_string "$out/version.txt" "$key")"
+        [ "$value" = "$expected" ] || wrong+=("$key is '$value', not '$expected'")
+    done
+    # The fixed part, after its signature FEEF04BD and the structure
+    # version: the file version as two 32-bit words, major<<16|minor and
+    # patch<<16|build. Explorer shows it as "File version".
+    local offset words fixed
+    offset="$(LC_ALL=C grep -obUaP '\xbd\x04\xef\xfe' "$out/version.res" | head -n 1 | cut -d: -f1)"
+    if [ -n "$offset" ]; then
+        read -r -a words < <(od -An -tu4 -j $((offset + 8)) -N 8 "$out/version.res")
+        fixed="$((words[0] >> 16)).$((words[0] & 0xffff)).$((words[1] >> 16)).$((words[1] & 0xffff))"
+        [ "$fixed" = "$version.0" ] || wrong+=("the fixed file version is $fixed, not $version.0")
+    else
+        wrong+=("no fixed file information")
+    fi
+    if [ ${#wrong[@]} -eq 0 ]; then
+        pass "$label: the version resource names Veltrane $version, $copyright_line"
+    else
+        fail "$label: version resource: $(printf '%s; ' "${wrong[@]}")"
+    fi
+}
+
+check_zip() {
+    local arch="$1" zip="$dist/veltrane-$version-windows-$1.zip" out="$tmp/$1"
+    local label
+    label="$(basename "$zip")"
+    [ -f "$zip" ] || return 0
+    mkdir -p "$out"
+
+    local names
+    names="$(unzip -Z1 "$zip" | sort)"
+    if [ "$names" = "$(sorted LICENSE NOTICE.txt README.txt veltrane.exe)" ]; then
+        pass "$label holds exactly LICENSE NOTICE.txt README.txt veltrane.exe"
+    else
+        fail "$label holds: $(paste -sd ' ' <<<"$names")"
+    fi
+    if ! unzip -q "$zip" -d "$out/unpacked"; then
+        fail "$label does not unpack"
+        return
+    fi
+    local unpacked="$out/unpacked"
+
+    local exe="$unpacked/veltrane.exe" kind expected_kind
+    case "$arch" in
+    x86_64) expected_kind='PE32+ executable (GUI) x86-64' ;;
+    i686) expected_kind='PE32 executable (GUI) Intel 80386' ;;
+    esac
+    kind="$(file -b "$exe")"
+    if [[ $kind == "$expected_kind"* ]]; then
+        pass "$label: veltrane.exe is a $expected_kind"
+    else
+        fail "$label: veltrane.exe is '$kind', not a $expected_kind"
+    fi
+    if cmp -s "$exe" "$root/build/windows-$arch/veltrane.exe"; then
+        pass "$label: veltrane.exe is build/windows-$arch/veltrane.exe, which scripts/test-windows.sh checks"
+    else
+        fail "$label: veltrane.exe differs from build/windows-$arch/veltrane.exe"
+    fi
+    check_version_resource "$label" "$exe" "$out"
+
+    local text
+    for text in LICENSE README.txt NOTICE.txt; do
+        has_windows_lines "$unpacked/$text" || fail "$label: $text is empty or has lines without CR LF"
+    done
+    if tr -d '\r' <"$unpacked/LICENSE" | cmp -s - "$root/LICENSE"; then
+        pass "$label: LICENSE is the project's"
+    else
+        fail "$label: LICENSE differs from the project's"
+    fi
+
+    local readme missing=() line
+    readme="$(tr -d '\r' <"$unpacked/README.txt")"
+    [[ $readme == *"Veltrane $version for Windows"* ]] || missing+=("the version $version")
+    [[ $readme == *"drop them onto veltrane.exe"* ]] || missing+=("dropping files onto veltrane.exe")
+    [[ $readme == *"veltrane.exe C:\\"* ]] || missing+=("a command line")
+    # shellcheck disable=SC2016
+    while IFS= read -r line; do
+        grep -qxF -- "$line" <<<"$readme" || missing+=("the line \"$line\"")
+    done < <(sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$root/README.md")
+    if [ ${#missing[@]} -eq 0 ]; then
+        pass "$label: README.txt explains dropping files, the command line and every status line"
+    else
+        fail "$label: README.txt lacks $(printf '%s; ' "${missing[@]}")"
+    fi
+
+    local notice licence
+    notice="$(tr -d '\r' <"$unpacked/NOTICE.txt")"
+    licence="$("$root/scripts/copyright-licence-text.sh" wxWindows "$WX_COPYRIGHT_FILE")"
+    # The phrase may be broken across lines.
+    if [[ $(tr -s ' \n' '  ' <<<"$notice") == *"toolkit is included under the wxWindows Library Licence, Version 3.1"* &&
+        $notice == *"$licence"* ]]; then
+        pass "$label: NOTICE.txt names the wxWindows Library Licence and holds its text from $WX_COPYRIGHT_FILE"
+    else
+        fail "$label: NOTICE.txt lacks the wxWindows Library Licence or its text from $WX_COPYRIGHT_FILE"
+    fi
+}
+
+for arch in "${archs[@]}"; do
+    check_zip "$arch"
+done
+
+echo "release: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
