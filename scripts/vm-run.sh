@@ -7,7 +7,8 @@
 # serial console (console.log); TREE, shared read-only, is the work tree
 # the check runs on. The job "prepare" writes to the image; any other job
 # runs on a throw-away overlay, so the image stays as it was built.
-# VELTRANE_VM_TIMEOUT (seconds, 1800 by default) ends a guest that hangs.
+# VELTRANE_VM_TIMEOUT (seconds, 1800 by default) ends a guest that hangs;
+# VELTRANE_SCALE_FILES is passed on to the check.
 # Exits with the guest job's status, or 124 when the time ran out.
 set -euo pipefail
 if [ $# -lt 3 ] || [ $# -gt 4 ]; then
@@ -27,7 +28,9 @@ shares=(-virtfs "local,path=$out,mount_tag=out,security_model=none")
 [ -z "$tree" ] || shares+=(-virtfs "local,path=$tree,mount_tag=tree,security_model=none,readonly=on")
 
 # No KVM here: QEMU translates every instruction (TCG), one host thread a
-# CPU. panic=-1 and -no-reboot end QEMU should the guest's init die.
+# CPU. With -cpu max, QEMU 7.2 made the guest kernel oops on the iret of
+# 32-bit Wine; the plain qemu64 model runs it. panic=-1 and -no-reboot end
+# QEMU should the guest's init die.
 started=$SECONDS
 status=0
 # The guest writes its log into the shared folder as it goes.
@@ -35,10 +38,10 @@ tail -F -n +1 "$out/job.log" 2>/dev/null >&2 &
 follower=$!
 trap 'kill "$follower" 2>/dev/null || true' EXIT
 timeout --kill-after=30 "$limit" nice -n 19 qemu-system-x86_64 \
-    -machine q35 -accel tcg,thread=multi -cpu "${VELTRANE_VM_CPU:-max}" -smp 2 -m 3G \
+    -machine q35 -accel tcg,thread=multi -cpu qemu64 -smp 2 -m 3G \
     -nographic -no-reboot -nic none \
     -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
-    -append "root=/dev/vda rw rootfstype=ext4 console=ttyS0 quiet panic=-1 init=/usr/local/sbin/veltrane-guest-init veltrane.job=$job" \
+    -append "root=/dev/vda rw rootfstype=ext4 console=ttyS0 quiet panic=-1 init=/usr/local/sbin/veltrane-guest-init veltrane.job=$job${VELTRANE_SCALE_FILES:+ veltrane.scale_files=$VELTRANE_SCALE_FILES}" \
     -drive "file=$image/root.img,format=raw,if=virtio,snapshot=$snapshot" \
     "${shares[@]}" \
     </dev/null >"$out/console.log" 2>&1 || status=$?

@@ -54,11 +54,15 @@ mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=mmap,ro tree /mn
 uptime_s() { cut -d' ' -f1 /proc/uptime; }
 
 # The check as the x86_64 executable's, on the 32-bit one, in Wine's 32-bit
-# mode. (The tree is read-only: the check writes only below TMPDIR.)
+# mode. (The tree is read-only: the check writes only below TMPDIR.) The
+# library's size comes from the host through the kernel command line.
 check() {
     mountpoint -q /mnt/tree || return
     cd /mnt/tree || return
-    VELTRANE_WINE_I686=1 scripts/test-windows.sh i686
+    local files
+    files="$(sed -n 's/.*veltrane\.scale_files=\([0-9]*\).*/\1/p' /proc/cmdline)"
+    [ -z "$files" ] || export VELTRANE_SCALE_FILES="$files"
+    VELTRANE_WINE_I686=1 VELTRANE_WINE_PREFIX_TEMPLATE="$wine_prefix" scripts/test-windows.sh i686
 }
 
 # A 32-bit Wine prefix made once, for checks to copy: making one takes
