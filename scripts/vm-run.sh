@@ -34,7 +34,7 @@ shares=(-virtfs "local,path=$out,mount_tag=out,security_model=none")
 started=$SECONDS
 status=0
 # The guest writes its log into the shared folder as it goes.
-tail -F -n +1 "$out/job.log" 2>/dev/null >&2 &
+tail -F -n +1 "$out/job.log" >&2 2>/dev/null &
 follower=$!
 trap 'kill "$follower" 2>/dev/null || true' EXIT
 timeout --kill-after=30 "$limit" nice -n 19 qemu-system-x86_64 \
