@@ -7,8 +7,9 @@
 # serial console (console.log); TREE, shared read-only, is the work tree
 # the check runs on. The job "prepare" writes to the image; any other job
 # runs on a throw-away overlay, so the image stays as it was built.
-# VELTRANE_VM_TIMEOUT (seconds, 1800 by default) ends a guest that hangs;
-# VELTRANE_SCALE_FILES is passed on to the check.
+# VELTRANE_VM_TIMEOUT (seconds, 1800 by default) ends a guest that hangs.
+# The other VELTRANE_ variables set here (VELTRANE_SCALE_FILES, say) are
+# set for the check in the guest too.
 # Exits with the guest job's status, or 124 when the time ran out.
 set -euo pipefail
 if [ $# -lt 3 ] || [ $# -gt 4 ]; then
@@ -20,6 +21,7 @@ limit="${VELTRANE_VM_TIMEOUT:-1800}"
 
 mkdir -p "$out"
 rm -f "$out/status" "$out/job.log" "$out/console.log"
+export -p | grep -E '^declare -x VELTRANE_' | grep -v '^declare -x VELTRANE_VM_' >"$out/env" || true
 
 snapshot=on
 [ "$job" != prepare ] || snapshot=off
@@ -41,7 +43,7 @@ timeout --kill-after=30 "$limit" nice -n 19 qemu-system-x86_64 \
     -machine q35 -accel tcg,thread=multi -cpu qemu64 -smp 2 -m 3G \
     -nographic -no-reboot -nic none \
     -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
-    -append "root=/dev/vda rw rootfstype=ext4 console=ttyS0 quiet panic=-1 init=/usr/local/sbin/veltrane-guest-init veltrane.job=$job${VELTRANE_SCALE_FILES:+ veltrane.scale_files=$VELTRANE_SCALE_FILES}" \
+    -append "root=/dev/vda rw rootfstype=ext4 console=ttyS0 quiet panic=-1 init=/usr/local/sbin/veltrane-guest-init veltrane.job=$job" \
     -drive "file=$image/root.img,format=raw,if=virtio,snapshot=$snapshot" \
     "${shares[@]}" \
     </dev/null >"$out/console.log" 2>&1 || status=$?

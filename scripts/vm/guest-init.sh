@@ -54,8 +54,7 @@ mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=mmap,ro tree /mn
 uptime_s() { cut -d' ' -f1 /proc/uptime; }
 
 # The check as the x86_64 executable's, on the 32-bit one, in Wine's 32-bit
-# mode. The library's size comes from the host through the kernel command
-# line.
+# mode, with the VELTRANE_ settings that the host passes in out/env.
 check() {
     mountpoint -q /mnt/tree || return
     # The check runs on a copy in memory, so that Wine maps the executables
@@ -64,9 +63,8 @@ check() {
     tar -C /mnt/tree --exclude=./.git --exclude=./build -cf - . | tar -C /tmp/tree -xf - || return
     cp -a /mnt/tree/build/windows-i686 /tmp/tree/build/ || return
     cd /tmp/tree || return
-    local files
-    files="$(sed -n 's/.*veltrane\.scale_files=\([0-9]*\).*/\1/p' /proc/cmdline)"
-    [ -z "$files" ] || export VELTRANE_SCALE_FILES="$files"
+    # shellcheck disable=SC1091
+    [ ! -f /mnt/out/env ] || . /mnt/out/env
     VELTRANE_WINE_I686=1 VELTRANE_WINE_PREFIX_TEMPLATE="$wine_prefix" scripts/test-windows.sh i686
 }
 
