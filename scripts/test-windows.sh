@@ -10,7 +10,8 @@
 # watched by veltrane_probe.exe. The 32-bit one runs only where Wine can run
 # 32-bit programs, which the kernel of these machines cannot: set
 # VELTRANE_WINE_I686=1 there (scripts/test-windows-i686.sh does, inside a
-# virtual machine). VELTRANE_SCALE_FILES sets the library's size.
+# virtual machine). VELTRANE_SCALE_FILES sets the library's size, and
+# VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy rather than make.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"

@@ -33,7 +33,9 @@ start_virtual_display() {
 
 # Makes a fresh Wine prefix at PREFIX for ARCH's programs and exports
 # WINEPREFIX; wineboot's messages go to PREFIX.log. The overrides keep
-# wineboot from offering to install Mono and Gecko.
+# wineboot from offering to install Mono and Gecko. Where making one takes
+# long (an emulated processor), VELTRANE_WINE_PREFIX_TEMPLATE may name one
+# made earlier for ARCH, which is copied instead.
 make_wine_prefix() {
     local arch="$1" prefix="$2"
     export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -42,6 +44,10 @@ make_wine_prefix() {
         export WINEARCH=win32
     else
         unset WINEARCH
+    fi
+    if [ -n "${VELTRANE_WINE_PREFIX_TEMPLATE:-}" ]; then
+        cp -a "$VELTRANE_WINE_PREFIX_TEMPLATE" "$prefix" 2>"$prefix.log"
+        return
     fi
     timeout 300 "$(wine_loader "$arch")" wineboot --init >"$prefix.log" 2>&1 &&
         timeout 60 "$(wineserver_command)" -w

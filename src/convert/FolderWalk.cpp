@@ -8,6 +8,29 @@
 
 #ifdef __WINDOWS__
 
+namespace {
+
+// The toolkit's walk hands over as files only what the listing shows to be
+// files, and a Windows folder holds no pipe or device: each is opened
+// without a look first, which costs as much as the conversion itself.
+class ListedFilesAreRegular : public wxDirTraverser
+{
+public:
+    explicit ListedFilesAreRegular(TraverserTE& visitor)
+        : Visitor(visitor)
+    {
+    }
+
+    wxDirTraverseResult OnFile(const wxString& path) override { return Visitor.OnRegularFile(path); }
+    wxDirTraverseResult OnDir(const wxString& path) override { return Visitor.OnDir(path); }
+    wxDirTraverseResult OnOpenError(const wxString& path) override { return Visitor.OnOpenError(path); }
+
+private:
+    TraverserTE& Visitor;
+};
+
+} // namespace
+
 void WalkFolder(const wxString& path, TraverserTE& visitor)
 {
     wxDir folder(path);
@@ -15,7 +38,8 @@ void WalkFolder(const wxString& path, TraverserTE& visitor)
         visitor.OnOpenError(path);
         return;
     }
-    folder.Traverse(visitor, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    ListedFilesAreRegular walk(visitor);
+    folder.Traverse(walk, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
 }
 
 #else

@@ -22,6 +22,9 @@ void EnsureAccessibility()
 {
     static const bool ready = [] {
         atspi_init();
+        // Reading a long status takes the program more than the default
+        // 0.8 s; a call that runs out of time returns nothing.
+        atspi_set_timeout(60000, 60000);
         return true;
     }();
     (void)ready;
@@ -241,10 +244,16 @@ std::string RunningProgram::StatusText()
     if (!area)
         throw std::runtime_error("the status area is not visible to a screen reader");
     AtspiText* text = atspi_accessible_get_text_iface(area.object);
-    gchar* content = atspi_text_get_text(text, 0, -1, nullptr);
+    GError* error = nullptr;
+    gchar* content = atspi_text_get_text(text, 0, -1, &error);
+    g_object_unref(text);
+    if (error) {
+        const std::string message = error->message;
+        g_error_free(error);
+        throw std::runtime_error("the status text could not be read: " + message);
+    }
     std::string result = content ? content : "";
     g_free(content);
-    g_object_unref(text);
     return result;
 }
 
