@@ -29,16 +29,16 @@ snapshot=on
 shares=(-virtfs "local,path=$out,mount_tag=out,security_model=none")
 [ -z "$tree" ] || shares+=(-virtfs "local,path=$tree,mount_tag=tree,security_model=none,readonly=on")
 
-# No KVM here: QEMU translates every instruction (TCG), one host thread a
-# CPU. With -cpu max, QEMU 7.2 made the guest kernel oops on the iret of
-# 32-bit Wine; the plain qemu64 model runs it. panic=-1 and -no-reboot end
-# QEMU should the guest's init die.
 started=$SECONDS
 status=0
 # The guest writes its log into the shared folder as it goes.
 tail -F -n +1 "$out/job.log" >&2 2>/dev/null &
 follower=$!
 trap 'kill "$follower" 2>/dev/null || true' EXIT
+# No KVM here: QEMU translates every instruction (TCG), one host thread a
+# CPU. With -cpu max, QEMU 7.2 made the guest kernel oops on the iret of
+# 32-bit Wine; the plain qemu64 model runs it. panic=-1 and -no-reboot end
+# QEMU should the guest's init die.
 timeout --kill-after=30 "$limit" nice -n 19 qemu-system-x86_64 \
     -machine q35 -accel tcg,thread=multi -cpu qemu64 -smp 2 -m 3G \
     -nographic -no-reboot -nic none \
