@@ -31,8 +31,6 @@ trap cleanup EXIT
 start_virtual_display "$work/xvfb.log"
 make_wine_prefix x86_64 "$work/prefix"
 wine="$(wine_loader x86_64)"
-# A server that stays up spares every run its start.
-"$(wineserver_command)" -p
 
 source "$here/bench/median.sh"
 measured() { sed -n "s/^$1=//p" "$2"; }
