@@ -10,6 +10,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
+# QEMU emulates the processor about ten times slower than this one runs:
+# the window still answers well within the 5 s after which Windows calls
+# it hung, but not within the check's 500 ms.
+export VELTRANE_ANSWER_LIMIT_MS="${VELTRANE_ANSWER_LIMIT_MS:-2000}"
+
 "$root/scripts/build-windows.sh" i686
 image="$("$root/scripts/vm-image.sh")"
 

@@ -11,7 +11,9 @@
 # 32-bit programs, which the kernel of these machines cannot: set
 # VELTRANE_WINE_I686=1 there (scripts/test-windows-i686.sh does, inside a
 # virtual machine). VELTRANE_SCALE_FILES sets the library's size, and
-# VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy rather than make.
+# VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy rather than make,
+# and VELTRANE_ANSWER_LIMIT_MS the slowest answer to the probe allowed
+# (500 ms; an emulated processor needs more).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
@@ -363,12 +365,12 @@ check_at_scale() {
     fi
     # Windows calls a window hung after 5 s without an answer; a live one
     # answers within a few frames.
-    local slowest
+    local slowest limit="${VELTRANE_ANSWER_LIMIT_MS:-500}"
     slowest="$(measured slowest_answer_ms)"
-    if [ "$(measured unanswered)" = 0 ] && awk -v ms="$slowest" 'BEGIN { exit !(ms <= 500) }'; then
+    if [ "$(measured unanswered)" = 0 ] && awk -v ms="$slowest" -v limit="$limit" 'BEGIN { exit !(ms <= limit) }'; then
         pass "$arch: the window answered all $(measured probes) probes, the slowest in $slowest ms"
     else
-        fail "$arch: the window answered a probe only after $slowest ms ($(measured unanswered) of $(measured probes) unanswered within 5 s)"
+        fail "$arch: the window answered a probe only after $slowest ms, more than $limit ms ($(measured unanswered) of $(measured probes) unanswered within 5 s)"
     fi
     echo "$arch: $files files: Quit enabled after $(measured seconds) s, peak memory $(measured peak_memory_kib) KiB"
 }
