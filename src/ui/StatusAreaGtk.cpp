@@ -5,8 +5,7 @@
 
 #include <gtk/gtk.h>
 
-namespace
-{
+namespace {
 
 // A multi-line control is a text view inside a scrolled window.
 GtkTextView* TextViewOf(wxTextCtrl& control)
@@ -23,7 +22,8 @@ bool CursorAloneAtEnd(GtkTextBuffer* buffer)
 
 const char* const FollowerKey = "veltrane-end-follower";
 
-struct EndFollower {
+struct EndFollower
+{
     GtkWidget* view;
     GtkAdjustment* adjustment;
     gulong rangeChanged;
@@ -35,8 +35,7 @@ void KeepAtBottom(GtkAdjustment* adjustment, gpointer view)
 {
     if (!CursorAloneAtEnd(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view))))
         return;
-    const double bottom
-        = gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
+    const double bottom = gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
     if (gtk_adjustment_get_value(adjustment) < bottom)
         gtk_adjustment_set_value(adjustment, bottom);
 }
@@ -107,13 +106,9 @@ void ShowStatusAreaEnd(wxTextCtrl& control)
 
     auto* follower = new EndFollower;
     follower->view = GTK_WIDGET(view);
-    follower->adjustment
-        = GTK_ADJUSTMENT(g_object_ref(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view))));
-    follower->rangeChanged
-        = g_signal_connect(follower->adjustment, "changed", G_CALLBACK(KeepAtBottom), view);
-    follower->viewDestroyed
-        = g_signal_connect(view, "destroy", G_CALLBACK(StopFollowingOnDestroy), nullptr);
-    follower->afterLayout
-        = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, follower, nullptr);
+    follower->adjustment = GTK_ADJUSTMENT(g_object_ref(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view))));
+    follower->rangeChanged = g_signal_connect(follower->adjustment, "changed", G_CALLBACK(KeepAtBottom), view);
+    follower->viewDestroyed = g_signal_connect(view, "destroy", G_CALLBACK(StopFollowingOnDestroy), nullptr);
+    follower->afterLayout = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, follower, nullptr);
     g_object_set_data_full(G_OBJECT(view), FollowerKey, follower, ForgetFollower);
 }
