@@ -20,6 +20,7 @@ source "$root/scripts/packages.sh"
 
 source "$root/scripts/windows-architectures.sh"
 source "$root/scripts/wine-session.sh"
+source "$root/scripts/wine-checks/held-input.sh"
 
 "$root/scripts/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
 
@@ -388,6 +389,7 @@ run_under_wine() {
     fi
     echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
     run_samples "$arch" "$build/veltrane.exe"
+    check_held_input "$arch" "$build/veltrane.exe"
     check_at_scale "$arch" "$build"
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"
 }
