@@ -21,6 +21,7 @@ source "$root/scripts/packages.sh"
 source "$root/scripts/windows-architectures.sh"
 source "$root/scripts/wine-session.sh"
 source "$root/scripts/wine-checks/held-input.sh"
+source "$root/scripts/wine-checks/walk.sh"
 
 "$root/scripts/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
 
@@ -138,6 +139,13 @@ check_executable() {
         pass "$arch: the manifest declares per-monitor DPI awareness"
     else
         fail "$arch: the manifest declares no per-monitor DPI awareness"
+    fi
+    # Windows refuses paths of 260 characters and more to a program that
+    # does not declare this, unless they are in the extended form.
+    if grep -q '<longPathAware[^>]*>true' <<<"$manifest"; then
+        pass "$arch: the manifest declares long path awareness"
+    else
+        fail "$arch: the manifest does not declare long path awareness"
     fi
 }
 
@@ -390,6 +398,7 @@ run_under_wine() {
     echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
     run_samples "$arch" "$build/veltrane.exe"
     check_held_input "$arch" "$build/veltrane.exe"
+    check_walks "$arch" "$build"
     check_at_scale "$arch" "$build"
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"
 }
