@@ -6,10 +6,10 @@
 #include "support/CaseNames.h"
 #include "support/DesktopSession.h"
 #include "support/Fixtures.h"
+#include "support/OpenGate.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <thread>
 
 namespace
@@ -17,35 +17,24 @@ namespace
 
 using namespace std::chrono_literals;
 
-// A library large enough that the work can be stopped half-way.
+// A library whose last file, the folder's own, is walked after all the
+// others; its gate stops the program there, with the work not yet done.
 class LongRun : public ::testing::Test
 {
 protected:
-    static constexpr int Files = 40000;
+    static constexpr int Files = 4000;
 
     void SetUp() override
     {
         for (int i = 0; i < Files; ++i)
             folder.Write(
                 "bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx", OldHeader());
-    }
-
-    // Stops the program once it has shown some lines and before it is
-    // done, so that what follows happens while it works. A paused program
-    // cannot say where its controls are: they are looked up first.
-    void PauseMidRun(RunningProgram& program)
-    {
-        ASSERT_TRUE(program.WaitForLines(1)) << "no lines while the program works";
-        quit = program.QuitExtents();
-        area = program.StatusAreaExtents();
-        ASSERT_TRUE(quit && area);
-        ASSERT_FALSE(program.IsQuitEnabled()) << "the run ended too soon: make the tree larger";
-        program.Pause();
+        folder.Write("last.syx", OldHeader());
     }
 
     int CountConverted() const
     {
-        int converted = 0;
+        int converted = ReadAll(folder / "last.syx") == NewHeader();
         for (int i = 0; i < Files; ++i)
             converted
                 += ReadAll(folder
@@ -55,41 +44,42 @@ protected:
     }
 
     TempFolder folder;
-    std::optional<ScreenRect> quit;
-    std::optional<ScreenRect> area;
 };
 
 TEST_F(LongRun, ClicksAndKeysOnTheGreyWindowNeverActAfterTheWork)
 {
+    const ControlPlaces places = FindControlPlaces();
+    OpenGate gate(folder / "last.syx");
     RunningProgram program({ folder.Path().string() });
-    ASSERT_NO_FATAL_FAILURE(PauseMidRun(program));
+    ASSERT_TRUE(gate.WaitUntilReached());
     // A click on the grey Quit, then Enter and Esc, while the work runs.
-    ClickAt(*quit);
-    PressKeyAt(*area, "Return");
-    PressKeyAt(*area, "Escape");
-    program.Resume();
+    ClickAt(places.quit);
+    PressKeyAt(places.area, "Return");
+    PressKeyAt(places.area, "Escape");
+    gate.Open();
 
-    ASSERT_TRUE(program.WaitUntilQuitEnabled(300s));
+    ASSERT_TRUE(program.WaitUntilQuitEnabled());
     std::this_thread::sleep_for(1500ms);
     ASSERT_FALSE(program.HasExited()) << "input made while the work ran ended the program after it";
-    EXPECT_EQ(CountLines(program.StatusText()), Files);
+    EXPECT_EQ(CountLines(program.StatusText()), Files + 1);
 
     // Enter alone ends the finished run.
     program.PressKey("Return");
     EXPECT_EQ(program.WaitForExit(), 255);
-    EXPECT_EQ(CountConverted(), Files);
+    EXPECT_EQ(CountConverted(), Files + 1);
 }
 
 TEST_F(LongRun, ACloseRequestMidRunEndsTheProgramOnceTheWorkIsDone)
 {
+    OpenGate gate(folder / "last.syx");
     RunningProgram program({ folder.Path().string() });
-    ASSERT_NO_FATAL_FAILURE(PauseMidRun(program));
+    ASSERT_TRUE(gate.WaitUntilReached());
     program.AskToClose();
-    program.Resume();
+    gate.Open();
 
     // Nothing is cut short: every file is converted, then the window goes.
-    EXPECT_EQ(program.WaitForExit(300s), 255);
-    EXPECT_EQ(CountConverted(), Files);
+    EXPECT_EQ(program.WaitForExit(120s), 255);
+    EXPECT_EQ(CountConverted(), Files + 1);
 }
 
 struct FinishingKey {

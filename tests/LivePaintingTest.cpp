@@ -4,11 +4,13 @@
 
 #include "support/DesktopSession.h"
 #include "support/Fixtures.h"
+#include "support/OpenGate.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace
@@ -50,30 +52,29 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
 {
     TempFolder folder;
     constexpr int Files = 100000;
-    for (int i = 0; i < Files; ++i)
+    for (int i = 0; i < Files - 1; ++i)
         folder.Write(
             "bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx", OldHeader());
+    // The folder's own file is walked last; its gate holds the program
+    // there, so the shot shows the window at work on a machine of any
+    // speed. Waiting there, the program cannot say where its controls are.
+    folder.Write("last.syx", OldHeader());
+    const ControlPlaces places = FindControlPlaces();
+    const std::optional<ScreenRect> area = places.area;
+    const std::optional<ScreenRect> quit = places.quit;
+    OpenGate gate(folder / "last.syx");
     TempFolder shots;
 
     RunningProgram program({ folder.Path().string() });
-
-    // Some lines in, and the work not over yet: it is then paused for the
-    // shot, so that what the screen shows is the window at work.
-    ASSERT_TRUE(program.WaitForLines(50, std::chrono::seconds(60)))
-        << "no lines while the program works";
-    const auto area = program.StatusAreaExtents();
-    const auto quit = program.QuitExtents();
-    const auto first = program.CharacterExtents(0);
-    ASSERT_TRUE(area && quit && first);
-    ASSERT_FALSE(program.IsQuitEnabled()) << "the run ended too soon: make the tree larger";
-    program.Pause();
+    ASSERT_TRUE(gate.WaitUntilReached());
     const wxImage working = Screenshot(shots, "working.png");
-    program.Resume();
+    gate.Open();
 
     EXPECT_GT(CountInk(working, *area, 100), 200) << "no status lines on screen while working";
     EXPECT_GT(DarkestPixel(working, *quit), 100) << "Quit looks enabled while working";
-    // Lines keep coming, so the newest one may not be laid out yet; but
-    // the view must have followed them away from the first line.
+    // The view has followed the lines away from the first one.
+    const auto first = program.CharacterExtents(0);
+    ASSERT_TRUE(first);
     EXPECT_FALSE(area->Contains(*first)) << "the status area does not scroll with the lines";
 
     ASSERT_TRUE(program.WaitUntilQuitEnabled(std::chrono::seconds(300)));

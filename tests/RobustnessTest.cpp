@@ -3,6 +3,7 @@
 
 #include "support/DesktopSession.h"
 #include "support/Fixtures.h"
+#include "support/OpenGate.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -151,16 +154,24 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
         return converted;
     };
 
-    // Each kill falls while the program works: the first before it has
-    // started, the others once it shows some lines and before Quit.
+    // The first kill falls before the work has started; the others while
+    // the program waits at a gate in the folder that the walk meets first,
+    // in the one it meets half-way, and in the last: inside the work, on a
+    // machine of any speed.
+    std::vector<std::filesystem::path> banks;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        banks.push_back(entry.path());
+    ASSERT_EQ(banks.size(), static_cast<std::size_t>(Folders));
     int before = 0;
-    for (int linesShown : { 0, 1, 2000, 6000 }) {
+    for (int gateAt : { -1, 0, Folders / 2, Folders - 1 }) {
         {
+            std::unique_ptr<OpenGate> gate;
+            if (gateAt >= 0)
+                gate = std::make_unique<OpenGate>(
+                    banks[static_cast<std::size_t>(gateAt)] / "p7.syx");
             RunningProgram program({ folder.Path().string() });
-            if (linesShown > 0) {
-                ASSERT_TRUE(program.WaitForLines(linesShown)) << "no lines while the program works";
-                ASSERT_FALSE(program.IsQuitEnabled())
-                    << "make the tree larger: the work ended before the kill";
+            if (gate) {
+                ASSERT_TRUE(gate->WaitUntilReached());
             }
             kill(program.Pid(), SIGKILL);
             program.WaitForExit();

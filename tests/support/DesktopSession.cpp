@@ -167,6 +167,24 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
 
 } // namespace
 
+ControlPlaces FindControlPlaces()
+{
+    char folder[] = "/tmp/veltrane-empty-XXXXXX";
+    if (!mkdtemp(folder))
+        throw std::runtime_error("cannot make an empty folder");
+    RunningProgram program({ folder });
+    const bool done = program.WaitUntilQuitEnabled();
+    const auto quit = program.QuitExtents();
+    const auto area = program.StatusAreaExtents();
+    if (done)
+        program.ClickQuit();
+    program.WaitForExit();
+    rmdir(folder);
+    if (!done || !quit || !area)
+        throw std::runtime_error("the controls are not visible to a screen reader");
+    return { *quit, *area };
+}
+
 int CountLines(const std::string& text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -400,16 +418,6 @@ void RunningProgram::AskToClose()
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XCloseDisplay(display);
-}
-
-void RunningProgram::Pause()
-{
-    kill(pid, SIGSTOP);
-}
-
-void RunningProgram::Resume()
-{
-    kill(pid, SIGCONT);
 }
 
 void RunningProgram::DismissMessageBox()

@@ -74,10 +74,6 @@ public:
     // Asks the window to close, as a window manager does when its close
     // box is clicked or Alt+F4 is pressed.
     void AskToClose();
-    // Stops the process where it is, and lets it go on: input made
-    // meanwhile waits in its queue as it would behind a long piece of work.
-    void Pause();
-    void Resume();
     // Presses Return in the frontmost message box (the toolkit's log).
     void DismissMessageBox();
     // Whether the process has ended; it is not waited for.
@@ -91,8 +87,18 @@ private:
     int exitStatus = 0;
 };
 
+// Where the program's window has its controls on the screen. A program
+// that waits at a gate cannot say, so a first run, with nothing to do, is
+// asked: without a window manager every run's window has the same place
+// and size.
+struct ControlPlaces {
+    ScreenRect quit;
+    ScreenRect area;
+};
+ControlPlaces FindControlPlaces();
+
 // Real input where the program cannot be asked where its controls are
-// (while it is paused): a click in the middle of `where`, and a key
+// (while it waits at a gate): a click in the middle of `where`, and a key
 // pressed with the pointer there.
 void ClickAt(const ScreenRect& where);
 void PressKeyAt(const ScreenRect& where, const std::string& key);
