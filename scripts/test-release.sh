@@ -2,13 +2,15 @@
 # Checks the release that scripts/release.sh made in dist/:
 #   scripts/test-release.sh           with the zips of both Windows architectures
 #   scripts/test-release.sh x86_64    with the zip of that one only
-# dist/ must hold the package, those zips and SHA256SUMS and nothing else,
-# and every checksum must match. The package, unpacked, passes the package
-# checks of tests/packaging on what it holds. Each zip holds exactly
-# veltrane.exe (the one in build/windows-ARCH, with a version resource of
-# this version and licence), LICENSE, a README.txt that explains every
-# status line of the README, and a NOTICE.txt with the toolkit's licence as
-# Debian's copyright file gives it; its text files have Windows line ends.
+# dist/ must hold the package, those zips and SHA256SUMS and
+# nothing else, and every checksum must match. The package, unpacked,
+# passes the package checks of tests/packaging on what it holds. Each zip
+# holds exactly veltrane.exe (the one in build/windows-ARCH, with a version
+# resource of this version and licence), LICENSE, a README.txt that
+# explains every status line of the README, and a NOTICE.txt with the
+# toolkit's licence as Debian's copyright file gives it and the notices of
+# the MinGW-w64 runtime and GCC's support libraries as the copyright files
+# of their packages give them; its text files have Windows line ends.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
@@ -197,6 +199,43 @@ check_zip() {
         pass "$label: NOTICE.txt names the wxWindows Library Licence and holds its text from $WX_COPYRIGHT_FILE"
     else
         fail "$label: NOTICE.txt lacks the wxWindows Library Licence or its text from $WX_COPYRIGHT_FILE"
+    fi
+    check_runtime_notices "$arch" "$label" "$notice"
+}
+
+# The notices of what a static link with ARCH's cross compiler puts into
+# the executable, in NOTICE (its text): the MinGW-w64 runtime's and GCC's
+# support libraries', each with its Debian package and version.
+check_runtime_notices() {
+    local arch="$1" label="$2" notice="$3" flat missing=() part
+    flat="$(tr -s ' \n' '  ' <<<"$notice")"
+    local mingw_package gcc_packages
+    mingw_package="$("$root/scripts/runtime-notices.sh" "$arch" mingw-package)"
+    gcc_packages="$("$root/scripts/runtime-notices.sh" "$arch" gcc-packages)"
+    # The packages of the very files the compiler links.
+    [[ $mingw_package == "mingw-w64-${arch//_/-}-dev "* ]] || missing+=("the runtime's package is '$mingw_package'")
+    for part in "$mingw_package" $(cut -d' ' -f1 <<<"$gcc_packages"); do
+        [[ $flat == *"$part"* ]] || missing+=("the package $part")
+    done
+    # Paragraphs of Debian's copyright files, word for word.
+    [[ $notice == *"$("$root/scripts/runtime-notices.sh" "$arch" mingw)"* ]] ||
+        missing+=("the runtime's paragraphs of $mingw_package's copyright file")
+    [[ $notice == *"$("$root/scripts/runtime-notices.sh" "$arch" gcc)"* ]] ||
+        missing+=("GCC's statement and its Runtime Library Exception")
+    # What those must hold, whatever the script that takes them does: the
+    # project's own licence with its condition on binary copies, the
+    # licences of the number conversions (gdtoa) and of getopt, and the
+    # exception itself.
+    for part in "Files: *" "License: ZPL-2.1" "Redistributions in binary form must reproduce the accompanying" \
+        "Files: mingw-w64-crt/gdtoa/*" "1997-2001 Lucent Technologies" "License: BSD-2-clause-NetBSD and ISC" \
+        "License: ISC" "GCC RUNTIME LIBRARY EXCEPTION" "Version 3.1, 31 March 2009" \
+        "1. Grant of Additional Permission." " - libstdc++-v3" " - libgcc ("; do
+        grep -qF -- "$part" <<<"$notice" || missing+=("\"$part\"")
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        pass "$label: NOTICE.txt holds the notices of the MinGW-w64 runtime and of libgcc and libstdc++ from $mingw_package and $(cut -d' ' -f1 <<<"$gcc_packages" | paste -sd ' ')"
+    else
+        fail "$label: NOTICE.txt lacks $(printf '%s; ' "${missing[@]}")"
     fi
 }
 
