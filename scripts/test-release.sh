@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the release that scripts/release.sh made in dist/:
-#   scripts/test-release.sh           with the zips of both Windows architectures
-#   scripts/test-release.sh x86_64    with the zip of that one only
-# dist/ must hold the package, those zips and SHA256SUMS and
+#   scripts/test-release.sh           with the zips and installers of both
+#                                     Windows architectures
+#   scripts/test-release.sh x86_64    with those of that one only
+# dist/ must hold the package, those zips and installers and SHA256SUMS and
 # nothing else, and every checksum must match. The package, unpacked,
 # passes the package checks of tests/packaging on what it holds. Each zip
 # holds exactly veltrane.exe (the one in build/windows-ARCH, with a version
@@ -10,13 +11,16 @@
 # explains every status line of the README, and a NOTICE.txt with the
 # toolkit's licence as Debian's copyright file gives it and the notices of
 # the MinGW-w64 runtime and GCC's support libraries as the copyright files
-# of their packages give them; its text files have Windows line ends.
+# of their packages give them; its text files have Windows line ends. Each
+# installer is a Windows program of its architecture with the program's
+# icon and a version resource, and holds exactly the zip's four files (as
+# 7-Zip unpacks it). scripts/test-windows.sh runs the installers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 source "$root/scripts/windows-architectures.sh"
 "$root/scripts/install-packages.sh" dpkg-dev lintian libxml2-utils appstream man-db groff-base \
-    unzip file icoutils binutils
+    unzip file icoutils binutils p7zip-full
 
 passed=0 failed=0
 fail() {
@@ -43,7 +47,7 @@ trap 'rm -rf "$tmp"' EXIT
 deb="veltrane_${version}_amd64.deb"
 artefacts=("$deb")
 for arch in "${archs[@]}"; do
-    artefacts+=("veltrane-$version-windows-$arch.zip")
+    artefacts+=("veltrane-$version-windows-$arch.zip" "veltrane-$version-windows-$arch-setup.exe")
 done
 
 sorted() { printf '%s\n' "$@" | sort; }
@@ -90,10 +94,11 @@ has_windows_lines() { [ -s "$1" ] && awk '!/\r$/ { bad = 1 } END { exit bad }' "
 # (key, then value) as `strings -el` lists them.
 version_string() { awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }' "$1"; }
 
+# The version resource of EXE, whose original name is ORIGINAL.
 check_version_resource() {
-    local label="$1" exe="$2" out="$3"
+    local label="$1" exe="$2" out="$3" original="${4:-veltrane.exe}"
     if ! wrestool -x --raw --type=16 "$exe" >"$out/version.res" 2>/dev/null || [ ! -s "$out/version.res" ]; then
-        fail "$label: veltrane.exe has no version resource"
+        fail "$label: $original has no version resource"
         return
     fi
     strings -el "$out/version.res" >"$out/version.txt"
@@ -103,7 +108,7 @@ check_version_resource() {
         ProductName) expected=Veltrane ;;
         ProductVersion | FileVersion) expected="$version" ;;
         LegalCopyright) expected="$copyright_line" ;;
-        OriginalFilename) expected=veltrane.exe ;;
+        OriginalFilename) expected="$original" ;;
         esac
         value="$(version_string "$out/version.txt" "$key")"
         [ "$value" = "$expected" ] || wrong+=("$key is '$value', not '$expected'")
@@ -239,8 +244,69 @@ check_runtime_notices() {
     fi
 }
 
+# The images of an icon group (ICO file) as sorted hashes, for comparison.
+icon_images() {
+    local folder
+    folder="$(mktemp -d "$tmp/icon-XXXXXX")"
+    icotool -x -o "$folder" "$1"
+    (cd "$folder" && for image in *; do sha256sum <"$image"; done | sort)
+}
+
+check_installer() {
+    local arch="$1" setup="$dist/veltrane-$version-windows-$1-setup.exe" out="$tmp/$1-setup"
+    local label name
+    label="$(basename "$setup")"
+    [ -f "$setup" ] || return 0
+    mkdir -p "$out"
+
+    local kind expected_kind
+    case "$arch" in
+    x86_64) expected_kind='PE32+ executable (GUI) x86-64' ;;
+    i686) expected_kind='PE32 executable (GUI) Intel 80386' ;;
+    esac
+    kind="$(file -b "$setup")"
+    if [[ $kind == "$expected_kind"* ]]; then
+        pass "$label is a $expected_kind"
+    else
+        fail "$label is '$kind', not a $expected_kind"
+    fi
+    check_version_resource "$label" "$setup" "$out" "$label"
+
+    if wrestool -x --type=14 -o "$out/group.ico" "$setup" 2>/dev/null && [ -s "$out/group.ico" ] &&
+        [ "$(icon_images "$out/group.ico")" = "$(icon_images "$root/resources/veltrane.ico")" ]; then
+        pass "$label shows the program's icon (resources/veltrane.ico, all sizes)"
+    else
+        fail "$label's icon is not resources/veltrane.ico"
+    fi
+
+    # 7-Zip reads NSIS installers: the files they install are listed by
+    # name, besides the installer's own plug-ins and the uninstaller that
+    # it writes at install time.
+    local listed
+    listed="$(7z l -ba -slt "$setup" | sed -n 's/^Path = //p' | grep -v '^\$PLUGINSDIR/' | sort)"
+    if [ "$listed" = "$(sorted LICENSE NOTICE.txt README.txt uninstall.exe veltrane.exe)" ]; then
+        pass "$label installs exactly veltrane.exe LICENSE README.txt NOTICE.txt and its uninstaller"
+    else
+        fail "$label installs: $(paste -sd ' ' <<<"$listed")"
+    fi
+    if ! 7z x -y -o"$out/unpacked" "$setup" veltrane.exe LICENSE README.txt NOTICE.txt >"$out/7z.log" 2>&1; then
+        fail "$label does not unpack with 7-Zip: $(tail -n 3 "$out/7z.log")"
+        return
+    fi
+    local differing=()
+    for name in veltrane.exe LICENSE README.txt NOTICE.txt; do
+        cmp -s "$out/unpacked/$name" "$tmp/$arch/unpacked/$name" || differing+=("$name")
+    done
+    if [ ${#differing[@]} -eq 0 ]; then
+        pass "$label holds the very files of the zip"
+    else
+        fail "$label holds other files than the zip: ${differing[*]}"
+    fi
+}
+
 for arch in "${archs[@]}"; do
     check_zip "$arch"
+    check_installer "$arch"
 done
 
 echo "release: $passed passed, $failed failed"
