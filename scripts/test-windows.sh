@@ -7,8 +7,12 @@
 # five images and the manifest for common controls 6 and DPI awareness.
 # The 64-bit one is also run under Wine on a virtual X display: on a folder
 # of sample files, ended by clicking Quit, and on a library of 20,000 files
-# watched by veltrane_probe.exe. The 32-bit one runs only where Wine can run
-# 32-bit programs, which the kernel of these machines cannot: set
+# watched by veltrane_probe.exe; then the installer that scripts/release.sh
+# made in dist/ is run silently in a fresh prefix, and checked: the files,
+# shortcuts and registry entries it makes, a run of the installed program
+# as Send To starts it, and a silent uninstall that leaves nothing. The
+# 32-bit one, and its installer, run only where Wine can run 32-bit
+# programs, which the kernel of these machines cannot: set
 # VELTRANE_WINE_I686=1 there (scripts/test-windows-i686.sh does, inside a
 # virtual machine). VELTRANE_SCALE_FILES sets the library's size, and
 # VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy rather than make,
@@ -375,6 +379,207 @@ check_at_scale() {
     echo "$arch: $files files: Quit enabled after $(measured seconds) s, peak memory $(measured peak_memory_kib) KiB"
 }
 
+# The value NAME ("" for the default) of the registry key KEY, as reg
+# prints it, or nothing when there is none.
+reg_value() {
+    local key="$1" name="$2" option=(/v "$2")
+    [ -n "$name" ] || option=(/ve) name="(Default)"
+    "$wine" reg query "$key" "${option[@]}" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^    $name    REG_[A-Z_]*\(    \)\{0,1\}//p"
+}
+
+# The prefix's files and folders, and its registry keys, one a line.
+prefix_files() { (cd "$WINEPREFIX" && find drive_c | sort); }
+prefix_keys() { grep -h '^\[' "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg" | sed 's/\] [0-9]*$/]/' | sort; }
+
+# Waits until nothing runs in the prefix any more, and its registry is saved.
+wait_for_prefix() { timeout 300 "$(wineserver_command)" -w; }
+
+# Runs the installer of ARCH that scripts/release.sh made, silently, in a
+# fresh prefix of its own where another program already registered .syx:
+# what it installs and registers, a run of the installed program as Send To
+# starts it, and its silent uninstall, after which nothing of it may be
+# left but the folders that every Windows has.
+check_installer() {
+    local arch="$1" build="$2" version setup out="$tmp/installer-$1"
+    version="$(sed -n 's/^project(veltrane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+    setup="$root/dist/veltrane-$version-windows-$arch-setup.exe"
+    if [ ! -f "$setup" ]; then
+        fail "$arch: no installer $setup: run scripts/release.sh first"
+        return
+    fi
+    mkdir -p "$out"
+    if ! make_wine_prefix "$arch" "$tmp/wineprefix-$arch-installer"; then
+        fail "$arch: wineboot failed for the installer's prefix"
+        return
+    fi
+    local classes='HKCU\Software\Classes'
+    local uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Veltrane'
+    # A patch editor that owns .syx, whose registration must survive both.
+    "$wine" reg add "$classes\\.syx" /ve /d Other.Patch /f >/dev/null 2>&1
+    "$wine" reg add "$classes\\.syx\\OpenWithProgids" /v Other.Patch /d "" /f >/dev/null 2>&1
+    wait_for_prefix
+    prefix_files >"$out/files-before"
+    prefix_keys >"$out/keys-before"
+
+    local status=0
+    timeout 300 "$wine" "$setup" /S >"$out/install.log" 2>&1 || status=$?
+    wait_for_prefix
+    if [ "$status" -ne 0 ]; then
+        fail "$arch: the silent install ended with status $status"
+        return
+    fi
+    local profile
+    profile="$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)"
+    local dir="$profile/AppData/Local/Programs/Veltrane"
+    local windows_dir="C:\\users\\${profile##*/}\\AppData\\Local\\Programs\\Veltrane"
+    local exe="$windows_dir\\veltrane.exe"
+
+    local installed
+    installed="$(cd "$dir" 2>/dev/null && find . -mindepth 1 | sed 's|^\./||' | sort)"
+    if [ "$installed" = "$(printf '%s\n' LICENSE NOTICE.txt README.txt uninstall.exe veltrane.exe)" ] &&
+        cmp -s "$dir/veltrane.exe" "$build/veltrane.exe"; then
+        pass "$arch: the installer put veltrane.exe (build/windows-$arch's), LICENSE, README.txt, NOTICE.txt and uninstall.exe in %LOCALAPPDATA%\\Programs\\Veltrane"
+    else
+        fail "$arch: %LOCALAPPDATA%\\Programs\\Veltrane holds '$(paste -sd ' ' <<<"$installed")'$(cmp -s "$dir/veltrane.exe" "$build/veltrane.exe" || echo ", with a veltrane.exe other than build/windows-$arch's (an old dist/?)")"
+    fi
+
+    local shortcut link
+    for shortcut in "Start Menu/Programs" SendTo; do
+        link="$profile/AppData/Roaming/Microsoft/Windows/$shortcut/Veltrane.lnk"
+        if [ ! -f "$link" ]; then
+            fail "$arch: no shortcut $shortcut/Veltrane.lnk"
+            continue
+        fi
+        if ! "$wine" "$build/shortcut_target.exe" "$(windows_path "$link")" >"$out/link.txt" 2>"$out/link.log"; then
+            fail "$arch: $shortcut/Veltrane.lnk cannot be read: $(tail -n 2 "$out/link.log")"
+            continue
+        fi
+        tr -d '\r' <"$out/link.txt" >"$out/$(tr / - <<<"$shortcut").txt"
+        local target arguments
+        target="$(sed -n 's/^target=//p' "$out/$(tr / - <<<"$shortcut").txt")"
+        arguments="$(sed -n 's/^arguments=//p' "$out/$(tr / - <<<"$shortcut").txt")"
+        if [ "${target,,}" = "${exe,,}" ] && [ -z "$arguments" ]; then
+            pass "$arch: $shortcut/Veltrane.lnk starts $target with no arguments of its own"
+        else
+            fail "$arch: $shortcut/Veltrane.lnk starts '$target' '$arguments', not $exe alone"
+        fi
+    done
+
+    local command="\"$exe\" \"%1\"" wrong=()
+    "$wine" reg query "$classes\\.syx\\OpenWithProgids" /v Veltrane.syx >/dev/null 2>&1 ||
+        wrong+=(".syx\\OpenWithProgids has no value Veltrane.syx")
+    [ "$(reg_value "$classes\\Veltrane.syx\\shell\\open\\command" "")" = "$command" ] ||
+        wrong+=("Veltrane.syx opens with '$(reg_value "$classes\\Veltrane.syx\\shell\\open\\command" "")'")
+    "$wine" reg query "$classes\\Applications\\veltrane.exe\\SupportedTypes" /v .syx >/dev/null 2>&1 ||
+        wrong+=("Applications\\veltrane.exe lists no .syx")
+    [ "$(reg_value "$classes\\Applications\\veltrane.exe\\shell\\open\\command" "")" = "$command" ] ||
+        wrong+=("Applications\\veltrane.exe opens with '$(reg_value "$classes\\Applications\\veltrane.exe\\shell\\open\\command" "")'")
+    [ "$(reg_value "$classes\\.syx" "")" = Other.Patch ] ||
+        wrong+=(".syx's default program is now '$(reg_value "$classes\\.syx" "")', not Other.Patch")
+    "$wine" reg query "$classes\\.syx\\OpenWithProgids" /v Other.Patch >/dev/null 2>&1 ||
+        wrong+=("the other program's Open with entry is gone")
+    if [ ${#wrong[@]} -eq 0 ]; then
+        pass "$arch: Veltrane is under Open with for .syx, and the other program stays its default"
+    else
+        fail "$arch: Open with: $(printf '%s; ' "${wrong[@]}")"
+    fi
+
+    wrong=()
+    local name expected value
+    for name in DisplayName DisplayVersion Publisher DisplayIcon UninstallString QuietUninstallString NoModify NoRepair; do
+        case "$name" in
+        DisplayName) expected=Veltrane ;;
+        DisplayVersion) expected="$version" ;;
+        Publisher) expected="The Veltrane developers" ;;
+        DisplayIcon) expected="\"$exe\",0" ;;
+        UninstallString) expected="\"$windows_dir\\uninstall.exe\"" ;;
+        QuietUninstallString) expected="\"$windows_dir\\uninstall.exe\" /S" ;;
+        NoModify | NoRepair) expected=0x1 ;;
+        esac
+        value="$(reg_value "$uninstall_key" "$name")"
+        [ "$value" = "$expected" ] || wrong+=("$name is '$value', not '$expected'")
+    done
+    # In KiB: the installed files' size, rounded either way.
+    local size files_kib
+    size="$(reg_value "$uninstall_key" EstimatedSize)"
+    files_kib=$(($(du -sb --apparent-size "$dir" | cut -f1) / 1024))
+    if ! [[ $size =~ ^0x[0-9a-f]+$ ]] || [ $((size)) -lt $((files_kib - 4)) ] || [ $((size)) -gt $((files_kib + 8)) ]; then
+        wrong+=("EstimatedSize is '$size', the files take $files_kib KiB")
+    fi
+    if [ ${#wrong[@]} -eq 0 ]; then
+        pass "$arch: Installed apps lists Veltrane $version, its publisher, icon, size ($((size)) KiB) and uninstall commands"
+    else
+        fail "$arch: the uninstall entry: $(printf '%s; ' "${wrong[@]}")"
+    fi
+
+    # Send To starts the shortcut's target with each selected item as one
+    # argument: here one folder, whose name has a space. The reference
+    # walker, run on a copy, gives the lines that the status must hold.
+    local tree="$out/sendto" old="F0 00 00 7D" new="F0 00 01 74"
+    mkdir -p "$tree/run/Ardeq Patches/Bank 2" "$tree/expected/Ardeq Patches/Bank 2"
+    hex_bytes "$old 01 F7" >"$tree/run/Ardeq Patches/Lead.syx"
+    hex_bytes "$new 01 F7" >"$tree/expected/Ardeq Patches/Lead.syx"
+    hex_bytes "$new 02 F7" >"$tree/run/Ardeq Patches/Done.SYX"
+    hex_bytes "$new 02 F7" >"$tree/expected/Ardeq Patches/Done.SYX"
+    hex_bytes "$old 03 F7" >"$tree/run/Ardeq Patches/Bank 2/Pad.syx"
+    hex_bytes "$new 03 F7" >"$tree/expected/Ardeq Patches/Bank 2/Pad.syx"
+    hex_bytes "$old 04 F7" >"$tree/run/Ardeq Patches/Notes.txt"
+    hex_bytes "$old 04 F7" >"$tree/expected/Ardeq Patches/Notes.txt"
+    cp -a "$tree/run" "$tree/walked"
+    "$wine" "$build/reference_walker_win32.exe" "$(windows_path "$tree/walked/Ardeq Patches")" \
+        >"$tree/walker.txt" 2>/dev/null || true
+    local send_to_target
+    send_to_target="$(sed -n 's/^target=//p' "$out/SendTo.txt" 2>/dev/null)"
+    if [ -z "$send_to_target" ]; then
+        fail "$arch: no Send To target to run"
+    elif ! "$wine" "$build/veltrane_probe.exe" "$(windows_path "$tree/status.txt")" "$send_to_target" \
+        "$(windows_path "$tree/run/Ardeq Patches")" >"$tree/probe.txt" 2>"$tree/probe.log"; then
+        fail "$arch: the probe could not watch the installed program: $(tail -n 3 "$tree/probe.log")"
+    else
+        tr -d '\r' <"$tree/status.txt" >"$tree/status-lf.txt"
+        if [ "$(sed -n 's/^exit_code=//p' "$tree/probe.txt")" = -1 ] && diff -r "$tree/run" "$tree/expected" >/dev/null &&
+            [ -s "$tree/walker.txt" ] && cmp -s "$tree/status-lf.txt" "$tree/walker.txt"; then
+            pass "$arch: the installed program, started as Send To starts it on a folder, converted it, listed every file and ended with status -1 (255)"
+        else
+            fail "$arch: the run as Send To: exit code $(sed -n 's/^exit_code=//p' "$tree/probe.txt"), files $(diff -rq "$tree/run" "$tree/expected" >/dev/null && echo right || echo wrong), status:"$'\n'"$(cat "$tree/status-lf.txt")"$'\n'"expected:"$'\n'"$(cat "$tree/walker.txt")"
+        fi
+    fi
+    wait_for_prefix
+
+    # As Installed apps runs it: the quiet uninstall command. The
+    # uninstaller runs a copy of itself from %TEMP%, which ends after it
+    # and is deleted at the next start of Windows; wineboot -r is that.
+    status=0
+    timeout 300 "$wine" "$windows_dir\\uninstall.exe" /S >"$out/uninstall.log" 2>&1 || status=$?
+    wait_for_prefix
+    timeout 300 "$wine" wineboot -r >>"$out/uninstall.log" 2>&1 || true
+    wait_for_prefix
+    if [ "$status" -ne 0 ]; then
+        fail "$arch: the silent uninstall ended with status $status"
+    fi
+    # What every Windows has anyway stays: the folder of per-user programs,
+    # the parents of the keys, and the emptied folder of that copy.
+    local left
+    left="$(prefix_files | comm -13 "$out/files-before" - |
+        grep -v -x -e 'drive_c/users/[^/]*/AppData/Local/Programs' -e 'drive_c/users/[^/]*/Temp/~nsu[0-9A-Za-z]*\.tmp' || true)"
+    left+="$(prefix_keys | comm -13 "$out/keys-before" - |
+        grep -v -x -F -e '[Software\\Classes\\Applications]' -e '[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall]' || true)"
+    left+="$(grep -i -h veltrane "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg" || true)"
+    if [ -z "$left" ]; then
+        pass "$arch: the silent uninstall left no file, shortcut or registry entry of Veltrane"
+    else
+        fail "$arch: the uninstall left:"$'\n'"$left"
+    fi
+    if [ "$(reg_value "$classes\\.syx" "")" = Other.Patch ] &&
+        "$wine" reg query "$classes\\.syx\\OpenWithProgids" /v Other.Patch >/dev/null 2>&1; then
+        pass "$arch: the other program's .syx registration is as it was"
+    else
+        fail "$arch: the uninstall changed the other program's .syx registration"
+    fi
+    wait_for_prefix
+}
+
 run_under_wine() {
     local arch="$1" build="$2" started=$SECONDS
     if [ -z "$xvfb_pid" ] && ! start_virtual_display "$tmp/xvfb.log"; then
@@ -389,6 +594,7 @@ run_under_wine() {
     echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
     run_samples "$arch" "$build/veltrane.exe"
     check_at_scale "$arch" "$build"
+    check_installer "$arch" "$build"
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"
 }
 
