@@ -565,7 +565,9 @@ check_installer() {
         grep -v -x -e 'drive_c/users/[^/]*/AppData/Local/Programs' -e 'drive_c/users/[^/]*/Temp/~nsu[0-9A-Za-z]*\.tmp' || true)"
     left+="$(prefix_keys | comm -13 "$out/keys-before" - |
         grep -v -x -F -e '[Software\\Classes\\Applications]' -e '[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall]' || true)"
-    left+="$(grep -i -h veltrane "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg" || true)"
+    # Values that name the program or its folder, under keys of any name
+    # (the machine's own name may hold the word).
+    left+="$(grep -i -h -E 'veltrane\.(exe|syx)|\\\\veltrane[]\"]' "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg" || true)"
     if [ -z "$left" ]; then
         pass "$arch: the silent uninstall left no file, shortcut or registry entry of Veltrane"
     else
