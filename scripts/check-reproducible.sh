@@ -100,7 +100,7 @@ while read -r hash name; do
             sed -n 's/^[<>] [0-9a-f]*  \.\///p' | sort -u | sed 's/^/    differs inside: /' >&2 || true
         # Whatever differs when the files inside do not: times, order.
         case "$name" in
-        *.zip) diff <(unzip -Zl "$first/dist/$name") <(unzip -Zl "$second/dist/$name") | head -n 10 >&2 || true ;;
+        *.zip) diff <(unzip -Zl "$first/dist/$name" | tail -n +2) <(unzip -Zl "$second/dist/$name" | tail -n +2) | head -n 10 >&2 || true ;;
         *.deb) diff <(dpkg-deb -c "$first/dist/$name") <(dpkg-deb -c "$second/dist/$name") | head -n 10 >&2 || true ;;
         esac
         ;;
