@@ -10,28 +10,11 @@
 #include <strings.h>
 #include <unistd.h>
 
-static const unsigned char OldHeader[4] = {0xF0, 0x00, 0x00, 0x7D};
-static const unsigned char NewHeader[4] = {0xF0, 0x00, 0x01, 0x74};
+#include "header_rewrite.h"
 
 static const char* Convert(const char* path)
 {
-    int fd = open(path, O_RDWR | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return ": read error";
-    unsigned char header[4];
-    const char* outcome;
-    if (pread(fd, header, 4, 0) != 4)
-        outcome = ": read error";
-    else if (memcmp(header, NewHeader, 4) == 0)
-        outcome = ": already in new format";
-    else if (memcmp(header, OldHeader, 4) != 0)
-        outcome = ": not an Ardeq sysex file";
-    else if (pwrite(fd, NewHeader, 4, 0) != 4)
-        outcome = ": write error";
-    else
-        outcome = ": successfully changed";
-    close(fd);
-    return outcome;
+    return RewriteHeader(open(path, O_RDWR | O_NONBLOCK | O_NOCTTY));
 }
 
 static int Visit(const char* path, const struct stat* status, int kind, struct FTW* where)

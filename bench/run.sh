@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Times the program against a reference walker written in C on trees of
-# old-header .syx files, alternating runs, and prints a Markdown table.
+# Times the program against two reference walkers written in C on trees of
+# old-header .syx files, alternating runs, and prints a Markdown table:
+# bench/reference_walker.c goes by whole paths (nftw),
+# bench/handle_walker.c by folder handles (openat), as the program does.
 #   bench/run.sh               N = 10,000 and 100,000, 5 runs each
 #   bench/run.sh 1000000       other sizes, as arguments
 #   RUNS=9 bench/run.sh        more runs per size
@@ -24,7 +26,7 @@ fi
 
 build="$here/build/bench"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target veltrane time_program reference_walker >/dev/null
+cmake --build "$build" -j"$(nproc)" --target veltrane time_program reference_walker handle_walker >/dev/null
 
 runs="${RUNS:-5}"
 sizes=("$@")
@@ -34,28 +36,40 @@ trap 'rm -rf "$work"' EXIT
 
 source "$here/bench/median.sh"
 
-echo "| files | veltrane (s) | reference (s) | ratio | veltrane peak (MiB) | reference peak (MiB) |"
-echo "|---:|---:|---:|---:|---:|---:|"
+# Runs a walker over TREE and prints its seconds and peak KiB; its lines
+# must be one per file.
+time_walker() {
+    local walker="$1" tree="$2" n="$3" start kib
+    start=$(date +%s.%N)
+    kib=$( { /usr/bin/env time -f %M "$build/bench/$walker" "$tree" > "$work/lines"; } 2>&1 )
+    [ "$(wc -l < "$work/lines")" -eq "$n" ] || { echo "$walker: wrong line count" >&2; exit 1; }
+    echo "$(echo "$(date +%s.%N) - $start" | bc -l) $kib"
+}
+
+echo "| files | veltrane (s) | nftw walker (s) | ratio | handle walker (s) | ratio | veltrane peak (MiB) | walkers' peak (MiB) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
 for n in "${sizes[@]}"; do
     tree="$work/tree-$n"
     python3 "$here/bench/tree.py" make "$tree" "$n"
-    : > "$work/program" ; : > "$work/reference"; : > "$work/ratio"
+    : > "$work/program"; : > "$work/nftw"; : > "$work/handles"; : > "$work/ratio"; : > "$work/handle-ratio"
     for ((run = 1; run <= runs; run++)); do
         python3 "$here/bench/tree.py" restore "$tree"
         read -r program_s program_kib < <("$build/bench/time_program" "$n" "$tree")
         python3 "$here/bench/tree.py" restore "$tree"
-        start=$(date +%s.%N)
-        reference_kib=$( { /usr/bin/env time -f %M "$build/bench/reference_walker" "$tree" > "$work/lines"; } 2>&1 )
-        reference_s=$(echo "$(date +%s.%N) - $start" | bc -l)
-        [ "$(wc -l < "$work/lines")" -eq "$n" ] || { echo "reference walker: wrong line count" >&2; exit 1; }
+        read -r nftw_s nftw_kib < <(time_walker reference_walker "$tree" "$n")
+        python3 "$here/bench/tree.py" restore "$tree"
+        read -r handles_s handles_kib < <(time_walker handle_walker "$tree" "$n")
         echo "$program_s $program_kib" >> "$work/program"
-        echo "$reference_s $reference_kib" >> "$work/reference"
-        echo "$program_s / $reference_s" | bc -l >> "$work/ratio"
+        echo "$nftw_s $nftw_kib" >> "$work/nftw"
+        echo "$handles_s $handles_kib" >> "$work/handles"
+        echo "$program_s / $nftw_s" | bc -l >> "$work/ratio"
+        echo "$program_s / $handles_s" | bc -l >> "$work/handle-ratio"
     done
-    printf '| %s | %.2f | %.2f | %.2f | %.0f | %.1f |\n' "$n" \
-        "$(cut -d' ' -f1 "$work/program" | median)" "$(cut -d' ' -f1 "$work/reference" | median)" \
+    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f | %.1f |\n' "$n" \
+        "$(cut -d' ' -f1 "$work/program" | median)" "$(cut -d' ' -f1 "$work/nftw" | median)" \
         "$(median < "$work/ratio")" \
+        "$(cut -d' ' -f1 "$work/handles" | median)" "$(median < "$work/handle-ratio")" \
         "$(cut -d' ' -f2 "$work/program" | median | awk '{ print $1 / 1024 }')" \
-        "$(cut -d' ' -f2 "$work/reference" | median | awk '{ print $1 / 1024 }')"
+        "$(cut -d' ' -f2 "$work/nftw" "$work/handles" | median | awk '{ print $1 / 1024 }')"
     rm -rf "$tree"
 done

@@ -5,11 +5,14 @@
                           folders to a group, plus one non-matching file
                           per folder
   tree.py restore DIR     puts the old header back into every .syx file
+  tree.py converted DIR   prints how many .syx files begin with the new
+                          header
 """
 import os
 import sys
 
 OLD = bytes([0xF0, 0x00, 0x00, 0x7D])
+NEW = bytes([0xF0, 0x00, 0x01, 0x74])
 BODY = bytes(range(1, 120)) + bytes([0xF7])
 PER_FOLDER = 200
 FOLDERS_PER_GROUP = 10
@@ -37,8 +40,20 @@ def restore(root):
                 os.close(fd)
 
 
+def converted(root):
+    count = 0
+    for folder, _, files in os.walk(root):
+        for name in files:
+            if name.lower().endswith(".syx"):
+                with open(os.path.join(folder, name), "rb") as patch:
+                    count += patch.read(4) == NEW
+    return count
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], int(sys.argv[3]))
+    elif sys.argv[1] == "converted":
+        print(converted(sys.argv[2]))
     else:
         restore(sys.argv[2])

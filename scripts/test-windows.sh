@@ -24,6 +24,8 @@ source "$root/scripts/packages.sh"
 
 source "$root/scripts/windows-architectures.sh"
 source "$root/scripts/wine-session.sh"
+source "$root/scripts/wine-checks/held-input.sh"
+source "$root/scripts/wine-checks/walk.sh"
 
 "$root/scripts/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
 
@@ -141,6 +143,13 @@ check_executable() {
         pass "$arch: the manifest declares per-monitor DPI awareness"
     else
         fail "$arch: the manifest declares no per-monitor DPI awareness"
+    fi
+    # Windows refuses paths of 260 characters and more to a program that
+    # does not declare this, unless they are in the extended form.
+    if grep -q '<longPathAware[^>]*>true' <<<"$manifest"; then
+        pass "$arch: the manifest declares long path awareness"
+    else
+        fail "$arch: the manifest does not declare long path awareness"
     fi
 }
 
@@ -595,6 +604,8 @@ run_under_wine() {
     fi
     echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
     run_samples "$arch" "$build/veltrane.exe"
+    check_held_input "$arch" "$build/veltrane.exe"
+    check_walks "$arch" "$build"
     check_at_scale "$arch" "$build"
     check_installer "$arch" "$build"
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <thread>
 
-namespace {
+namespace
+{
 
 wxImage Screenshot(const TempFolder& folder, const std::string& name)
 {
@@ -28,7 +29,8 @@ int CountInk(const wxImage& image, const ScreenRect& area, int darkerThan)
     int ink = 0;
     for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x)
-            ink += (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3 < darkerThan;
+            ink += (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3
+                < darkerThan;
     return ink;
 }
 
@@ -39,13 +41,9 @@ int DarkestPixel(const wxImage& image, const ScreenRect& area)
     int darkest = 255;
     for (int y = area.y + 3; y < area.y + area.height - 3; ++y)
         for (int x = area.x + 3; x < area.x + area.width - 3; ++x)
-            darkest = std::min(darkest, (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3);
+            darkest = std::min(
+                darkest, (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3);
     return darkest;
-}
-
-int CountLines(const std::string& text)
-{
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
@@ -53,38 +51,29 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
     TempFolder folder;
     constexpr int Files = 100000;
     for (int i = 0; i < Files; ++i)
-        folder.Write("bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx", OldHeader());
+        folder.Write(
+            "bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx", OldHeader());
     TempFolder shots;
 
-    RunningProgram program({folder.Path().string()});
+    RunningProgram program({ folder.Path().string() });
 
-    // Wait, within a generous limit, until some lines are in; the work
-    // must not be over yet for what follows to mean anything.
-    std::string text;
-    for (int i = 0; i < 600 && CountLines(text) < 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        try {
-            text = program.StatusText();
-        } catch (const std::exception&) {
-            // Not registered with the accessibility bus yet.
-        }
-    }
-    ASSERT_GE(CountLines(text), 50) << "no lines while the program works";
+    // Some lines in, and the work not over yet: it is then paused for the
+    // shot, so that what the screen shows is the window at work.
+    ASSERT_TRUE(program.WaitForLines(50, std::chrono::seconds(60)))
+        << "no lines while the program works";
     const auto area = program.StatusAreaExtents();
     const auto quit = program.QuitExtents();
-    ASSERT_TRUE(area && quit);
+    const auto first = program.CharacterExtents(0);
+    ASSERT_TRUE(area && quit && first);
+    ASSERT_FALSE(program.IsQuitEnabled()) << "the run ended too soon: make the tree larger";
+    program.Pause();
     const wxImage working = Screenshot(shots, "working.png");
-    const bool stillWorking = !program.IsQuitEnabled();
-    const std::string textAfterShot = program.StatusText();
-    ASSERT_TRUE(stillWorking && CountLines(textAfterShot) < Files)
-        << "the run ended too soon: make the tree larger";
+    program.Resume();
 
     EXPECT_GT(CountInk(working, *area, 100), 200) << "no status lines on screen while working";
     EXPECT_GT(DarkestPixel(working, *quit), 100) << "Quit looks enabled while working";
     // Lines keep coming, so the newest one may not be laid out yet; but
     // the view must have followed them away from the first line.
-    const auto first = program.CharacterExtents(0);
-    ASSERT_TRUE(first);
     EXPECT_FALSE(area->Contains(*first)) << "the status area does not scroll with the lines";
 
     ASSERT_TRUE(program.WaitUntilQuitEnabled(std::chrono::seconds(300)));

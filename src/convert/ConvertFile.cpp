@@ -15,7 +15,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace
+{
 
 void Report(const wxString& displayName, const wxChar* suffix)
 {
@@ -77,32 +78,25 @@ const wxChar* ConvertOpenFile(wxFile& file)
     return wxS(": successfully changed");
 }
 
-enum class KindCheck { BeforeOpening, AlreadyKnownRegular };
-
-void Convert(const wxString& path, KindCheck kindCheck)
+void Convert(const wxString& pathOrName, const FileOpener& open)
 {
     wxString name;
     wxString extension;
     bool hasExtension = false;
-    wxFileName::SplitPath(path, nullptr, nullptr, &name, &extension, &hasExtension);
-    const wxString displayName = ReadableFileName(hasExtension ? name + wxS('.') + extension : name);
+    wxFileName::SplitPath(pathOrName, nullptr, nullptr, &name, &extension, &hasExtension);
+    const wxString displayName
+        = ReadableFileName(hasExtension ? name + wxS('.') + extension : name);
 
     if (!IsSyxExtension(extension)) {
         Report(displayName, wxS(": not a .SYX file"));
         return;
     }
 
-    // No four bytes can be read from anything but a regular file.
-    if (kindCheck == KindCheck::BeforeOpening && !IsRegularFileOrMissing(path)) {
-        Report(displayName, wxS(": read error"));
-        return;
-    }
-
     wxFile file;
     const wxChar* outcome = wxS(": read error");
-    // A failed open has already been logged by wxFile; reading from the
-    // unopened handle would only raise a debug assertion.
-    if (file.Open(path, wxFile::read_write) && IsRegularFile(file.fd()))
+    // No four bytes can be read from anything but a regular file; the kind
+    // is checked again on the open handle, in case the entry was replaced.
+    if (open(file) && IsRegularFile(file.fd()))
         outcome = ConvertOpenFile(file);
 
     Report(displayName, outcome);
@@ -113,10 +107,14 @@ void Convert(const wxString& path, KindCheck kindCheck)
 
 void ConvertFile(const wxString& path)
 {
-    Convert(path, KindCheck::BeforeOpening);
+    Convert(path, [&path](wxFile& file) {
+        // A failed open is logged by wxFile; an open of a pipe or device
+        // could block or act on the device, so it is not tried.
+        return IsRegularFileOrMissing(path) && file.Open(path, wxFile::read_write);
+    });
 }
 
-void ConvertRegularFile(const wxString& path)
+void ConvertListedFile(const wxString& name, const FileOpener& open)
 {
-    Convert(path, KindCheck::AlreadyKnownRegular);
+    Convert(name, open);
 }

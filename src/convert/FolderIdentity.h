@@ -4,17 +4,9 @@
 #include <cstdint>
 #include <utility>
 
-class wxString;
-
-// A folder's device and inode: the same for every path that reaches it,
-// through links or not. Zero where it cannot be known.
+// A folder's device and inode (on Windows its volume's serial number and
+// its file index): the same for every path that reaches it, through links
+// and junctions or not. The walk reads it from the folder's open handle.
 using FolderIdentity = std::pair<std::uint64_t, std::uint64_t>;
-
-FolderIdentity IdentifyFolder(const wxString& path);
-
-inline bool IsKnown(const FolderIdentity& identity)
-{
-    return identity != FolderIdentity{};
-}
 
 #endif

@@ -4,13 +4,19 @@
 class TraverserTE;
 class wxString;
 
-// Walks a folder tree for the visitor as wxDir::Traverse does with every
-// name, files, folders and hidden entries: in each folder its sub-folders
-// first, each walked completely when OnDir answers wxDIR_CONTINUE, then
-// its files, both in the platform's listing order. On POSIX systems it
-// takes each entry's kind from the listing itself, where the toolkit
-// parses and looks up every entry's path twice; an entry listed as a
-// regular file goes to OnRegularFile instead of OnFile.
+// Walks a folder tree as wxDir::Traverse does with every name, files,
+// folders and hidden entries: in each folder its sub-folders first, each
+// walked completely, then its files, both in the platform's listing order.
+// Every .syx file that the visitor wants goes to ConvertListedFile.
+//
+// Unlike the toolkit's walk it opens every sub-folder and file relative to
+// its folder's open handle, or by a path in the form that has no length
+// limit, so any depth works; it enters each real folder once, by the
+// identity of its open handle, so links and junctions that lead back up
+// the tree cannot make it go round; and it keeps no more than one listing
+// open per level, without recursion, so a deep tree cannot exhaust the
+// stack. A folder that cannot be opened or listed goes to OnOpenError, and
+// the walk goes on. Each platform has its own file.
 void WalkFolder(const wxString& path, TraverserTE& visitor);
 
 #endif

@@ -5,6 +5,6 @@
 
 void ScanFolder(const wxString& path)
 {
-    TraverserTE traverser(path);
+    TraverserTE traverser;
     WalkFolder(path, traverser);
 }

@@ -6,12 +6,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-TraverserTE::TraverserTE(const wxString& root)
+TraverserTE::TraverserTE()
     : SyxSuffix(_(".syx"))
 {
-    const FolderIdentity identity = IdentifyFolder(root);
-    if (IsKnown(identity))
-        EnteredFolders.insert(identity);
 }
 
 wxDirTraverseResult TraverserTE::OnFile(const wxString& path)
@@ -21,29 +18,29 @@ wxDirTraverseResult TraverserTE::OnFile(const wxString& path)
     return wxDIR_CONTINUE;
 }
 
-wxDirTraverseResult TraverserTE::OnRegularFile(const wxString& path)
+wxDirTraverseResult TraverserTE::OnDir(const wxString& /*path*/)
 {
-    if (EndsWithSyx(path, SyxSuffix))
-        ConvertRegularFile(path);
-    return wxDIR_CONTINUE;
-}
-
-wxDirTraverseResult TraverserTE::OnDir(const wxString& path)
-{
-    const FolderIdentity identity = IdentifyFolder(path);
-    if (IsKnown(identity) && !EnteredFolders.insert(identity).second)
-        return wxDIR_IGNORE;
     return wxDIR_CONTINUE;
 }
 
 wxDirTraverseResult TraverserTE::OnOpenError(const wxString& path)
 {
-    // On POSIX systems a refused folder fails to open, and the toolkit's
-    // walk keeps that quiet; on Windows its listing fails and is logged.
-    // Log it here in the toolkit's words so that the user hears of it.
+    // The toolkit's own walk keeps a folder that fails to open quiet; a
+    // refused folder must not pass unnoticed, so it is logged here in the
+    // toolkit's words.
     const unsigned long error = wxSysErrorCode();
     const bool wasLogging = wxLog::EnableLogging(true);
     wxLogSysError(error, _("Cannot enumerate files in directory '%s'"), path);
     wxLog::EnableLogging(wasLogging);
     return wxDIR_IGNORE;
+}
+
+bool TraverserTE::WantsFile(const wxString& name) const
+{
+    return EndsWithSyx(name, SyxSuffix);
+}
+
+bool TraverserTE::EnterFolder(const FolderIdentity& folder)
+{
+    return EnteredFolders.insert(folder).second;
 }

@@ -13,13 +13,18 @@
 class TraverserTE : public wxDirTraverser
 {
 public:
-    explicit TraverserTE(const wxString& root);
+    TraverserTE();
 
     wxDirTraverseResult OnFile(const wxString& path) override;
-    // A file that the folder listing shows to be a regular one.
-    wxDirTraverseResult OnRegularFile(const wxString& path);
     wxDirTraverseResult OnDir(const wxString& path) override;
     wxDirTraverseResult OnOpenError(const wxString& path) override;
+
+    // The walk's name test, on a listed name: the same answer as on the
+    // whole path, since a name shorter than ".syx" leaves a separator
+    // among a path's last four characters.
+    bool WantsFile(const wxString& name) const;
+    // Whether a folder is to be entered: false once it has been.
+    bool EnterFolder(const FolderIdentity& folder);
 
 private:
     // The translation lookup's ".syx", looked up once per walk.

@@ -3,6 +3,12 @@
 
 #include <chrono>
 
+typedef union _GdkEvent GdkEvent;
+
+// Keys, clicks, scrolling, touches, drags and the close box: what a user
+// does to the window, as opposed to what the system tells it.
+bool IsUserInput(const GdkEvent* event);
+
 // Runs what GTK has ready up to painting priority, for at most `budget`,
 // so that windows map, lay out and paint, while user input (keys, clicks,
 // the close box) is held back and handed to GTK again afterwards, in

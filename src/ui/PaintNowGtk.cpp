@@ -8,8 +8,6 @@
 
 #include <vector>
 
-namespace {
-
 bool IsUserInput(const GdkEvent* event)
 {
     switch (event->type) {
@@ -35,6 +33,8 @@ bool IsUserInput(const GdkEvent* event)
         return false;
     }
 }
+
+namespace {
 
 void HoldBackInput(GdkEvent* event, gpointer heldBack)
 {

@@ -1,5 +1,6 @@
 #include "VeltraneDialog.h"
 
+#include "HeldInput.h"
 #include "PaintNow.h"
 #include "StatusArea.h"
 
@@ -22,7 +23,7 @@ VeltraneDialog* TheStatusDialog = nullptr;
 VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 {
     Create(parent, id, _("Veltrane"), wxDefaultPosition, wxDefaultSize,
-           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "id");
+        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "id");
 
     // The layout keeps alignment flags that a box sizer ignores here;
     // newer toolkits assert on them, though they change nothing.
@@ -33,26 +34,29 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
     // Sizes are in pixels at 96 dpi, scaled for the screen where the
     // platform leaves that to the program.
     StatusWindow = new wxTextCtrl(this, ID_StatusWindow, wxEmptyString, wxDefaultPosition,
-                                  FromDIP(wxSize(400, 150)), wxTE_MULTILINE | wxTE_READONLY,
-                                  wxDefaultValidator, "ID_StatusWindow");
+        FromDIP(wxSize(400, 150)), wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator,
+        "ID_StatusWindow");
     PrepareStatusArea(*StatusWindow);
     MainSizer->Add(StatusWindow, 1,
-                   wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
+        wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
 
     ButtonSizer = new wxBoxSizer(wxHORIZONTAL);
 
-    ExitButton = new wxButton(this, ID_ExitButton, _("Quit"), wxDefaultPosition, wxDefaultSize,
-                              0, wxDefaultValidator, "ID_ExitButton");
+    ExitButton = new wxButton(this, ID_ExitButton, _("Quit"), wxDefaultPosition, wxDefaultSize, 0,
+        wxDefaultValidator, "ID_ExitButton");
     ExitButton->Enable(false);
-    ButtonSizer->Add(ExitButton, 1, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(4));
+    ButtonSizer->Add(
+        ExitButton, 1, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(4));
 
-    MainSizer->Add(ButtonSizer, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
+    MainSizer->Add(
+        ButtonSizer, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
 
     SetSizer(MainSizer);
     MainSizer->SetSizeHints(this);
 
     Connect(ID_ExitButton, wxEVT_COMMAND_BUTTON_CLICKED,
-            wxCommandEventHandler(VeltraneDialog::OnQuit), nullptr, this);
+        wxCommandEventHandler(VeltraneDialog::OnQuit), nullptr, this);
+    Connect(wxEVT_CHAR_HOOK, wxKeyEventHandler(VeltraneDialog::OnKeyBeforeControls), nullptr, this);
 
 #ifdef __WINDOWS__
     // The resource compiler stores the group's name as AAAA, without
@@ -70,7 +74,8 @@ void VeltraneDialog::AppendStatus(const wxString& text)
     Update();
 }
 
-namespace {
+namespace
+{
 
 // The length of the piece of `text` from `from` on that ends with the last
 // line break within `limit` characters, or with the first one after them.
@@ -128,7 +133,28 @@ void VeltraneDialog::EnableQuit()
 {
     ShowPendingStatus();
     ShowStatusAreaEnd(*StatusWindow);
+    // What the user did to the disabled window must not act now that it
+    // is enabled: a click on the grey Quit would end the program the
+    // moment the work is done, before the report could be read.
+    DropHeldInput(*this);
     ExitButton->Enable(true);
+    // Enter, Space and Esc then end the program as a click on Quit does.
+    ExitButton->SetDefault();
+    ExitButton->SetFocus();
+}
+
+void VeltraneDialog::OnKeyBeforeControls(wxKeyEvent& event)
+{
+    // Esc acts as a click on Quit once it is enabled. The toolkit's own
+    // escape id cannot do it: Quit closes the dialog, and the toolkit's
+    // close handling would then click Quit again, which it refuses.
+    if (event.GetKeyCode() == WXK_ESCAPE && ExitButton->IsEnabled()) {
+        wxCommandEvent click(wxEVT_BUTTON, ID_ExitButton);
+        click.SetEventObject(ExitButton);
+        ExitButton->Command(click);
+        return;
+    }
+    event.Skip();
 }
 
 void VeltraneDialog::OnQuit(wxCommandEvent& /*event*/)

@@ -8,6 +8,7 @@
 class wxBoxSizer;
 class wxButton;
 class wxCommandEvent;
+class wxKeyEvent;
 class wxTextCtrl;
 
 // The program's only window: a read-only status area, one line per
@@ -28,9 +29,11 @@ public:
     void AppendStatus(const wxString& text);
     // Puts every line that waits into the status area now.
     void ShowPendingStatus();
-    // Shows every line, then enables the Quit button.
+    // Shows every line, drops the clicks and keys held while the work ran,
+    // then enables the Quit button and gives it the keyboard.
     void EnableQuit();
     void OnQuit(wxCommandEvent& event);
+    void OnKeyBeforeControls(wxKeyEvent& event);
 
     // Repaints at once, as far as a screen can show it: while the work
     // runs, at most once a frame, with the lines that wait.

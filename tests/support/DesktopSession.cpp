@@ -7,14 +7,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <thread>
 
+// Last: Xlib defines macros (Status, None, True) that other headers use as names.
+#include <X11/Xlib.h>
+
 extern char** environ;
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -30,16 +36,22 @@ void EnsureAccessibility()
     (void)ready;
 }
 
-struct AccessibleRef
-{
+struct AccessibleRef {
     AtspiAccessible* object = nullptr;
-    explicit AccessibleRef(AtspiAccessible* o = nullptr) : object(o) {}
+    explicit AccessibleRef(AtspiAccessible* o = nullptr)
+        : object(o)
+    {
+    }
     ~AccessibleRef()
     {
         if (object)
             g_object_unref(object);
     }
-    AccessibleRef(AccessibleRef&& other) noexcept : object(other.object) { other.object = nullptr; }
+    AccessibleRef(AccessibleRef&& other) noexcept
+        : object(other.object)
+    {
+        other.object = nullptr;
+    }
     AccessibleRef& operator=(AccessibleRef&& other) noexcept
     {
         std::swap(object, other.object);
@@ -85,8 +97,8 @@ AccessibleRef FindApplication(pid_t pid)
     return AccessibleRef();
 }
 
-AccessibleRef FindDescendant(AtspiAccessible* root,
-                             const std::function<bool(AtspiAccessible*)>& matches)
+AccessibleRef FindDescendant(
+    AtspiAccessible* root, const std::function<bool(AtspiAccessible*)>& matches)
 {
     const int count = atspi_accessible_get_child_count(root, nullptr);
     for (int i = 0; i < count; ++i) {
@@ -120,7 +132,7 @@ std::optional<ScreenRect> ExtentsOf(AtspiAccessible* accessible)
     g_object_unref(component);
     if (!box)
         return std::nullopt;
-    const ScreenRect rect{box->x, box->y, box->width, box->height};
+    const ScreenRect rect { box->x, box->y, box->width, box->height };
     g_free(box);
     return rect;
 }
@@ -139,8 +151,7 @@ void ClickAt(AtspiAccessible* accessible)
     g_free(box);
     // The server handles the motion before the click; --sync would wait
     // for ever when the pointer is already there.
-    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-               " click 1");
+    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
@@ -155,6 +166,23 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
 }
 
 } // namespace
+
+int CountLines(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+void ClickAt(const ScreenRect& where)
+{
+    RunCommand("xdotool mousemove " + std::to_string(where.x + where.width / 2) + " "
+        + std::to_string(where.y + where.height / 2) + " click 1");
+}
+
+void PressKeyAt(const ScreenRect& where, const std::string& key)
+{
+    RunCommand("xdotool mousemove " + std::to_string(where.x + where.width / 2) + " "
+        + std::to_string(where.y + where.height / 2) + " key " + key);
+}
 
 int RunCommand(const std::string& command)
 {
@@ -171,8 +199,8 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
 {
     std::vector<std::string> command;
     if (options.withoutFileModeOverride && geteuid() == 0) {
-        command = {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner",
-                   "--inh-caps=-all", "--"};
+        command = { "setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner",
+            "--inh-caps=-all", "--" };
     }
     command.insert(command.end(), options.wrapper.begin(), options.wrapper.end());
     command.push_back(VELTRANE_BINARY);
@@ -231,6 +259,21 @@ bool RunningProgram::WaitUntilQuitEnabled(std::chrono::seconds limit)
     return enabled;
 }
 
+bool RunningProgram::WaitForLines(int lines, std::chrono::seconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline && !HasExited()) {
+        try {
+            if (CountLines(StatusText()) >= lines)
+                return true;
+        } catch (const std::exception&) {
+            // Not registered with the accessibility bus yet.
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 bool RunningProgram::HasExited()
 {
     if (!exited && waitpid(pid, &exitStatus, WNOHANG) == pid)
@@ -257,7 +300,8 @@ std::string RunningProgram::StatusText()
     return result;
 }
 
-namespace {
+namespace
+{
 
 // The toolkit's log shows one message in a message box and several in a
 // dialog of its own: either is a showing window beside the main one.
@@ -269,8 +313,8 @@ AccessibleRef FindMessageWindow(pid_t pid)
     const int count = atspi_accessible_get_child_count(app.object, nullptr);
     for (int i = 0; i < count; ++i) {
         AccessibleRef window(atspi_accessible_get_child_at_index(app.object, i, nullptr));
-        if (window && NameOf(window.object) != "Veltrane" &&
-            HasState(window.object, ATSPI_STATE_SHOWING))
+        if (window && NameOf(window.object) != "Veltrane"
+            && HasState(window.object, ATSPI_STATE_SHOWING))
             return window;
     }
     return AccessibleRef();
@@ -305,10 +349,10 @@ std::optional<ScreenRect> RunningProgram::CharacterExtents(int offset)
         offset += atspi_text_get_character_count(text, nullptr);
     std::optional<ScreenRect> rect;
     if (offset >= 0) {
-        AtspiRect* box =
-            atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        AtspiRect* box
+            = atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, nullptr);
         if (box)
-            rect = ScreenRect{box->x, box->y, box->width, box->height};
+            rect = ScreenRect { box->x, box->y, box->width, box->height };
         g_free(box);
     }
     g_object_unref(text);
@@ -323,6 +367,51 @@ void RunningProgram::ClickQuit()
     ClickAt(quit.object);
 }
 
+void RunningProgram::PressKey(const std::string& key)
+{
+    const auto area = StatusAreaExtents();
+    if (!area)
+        throw std::runtime_error("no status area to type into");
+    PressKeyAt(*area, key);
+}
+
+void RunningProgram::AskToClose()
+{
+    // xdotool's windowclose would destroy the window instead of asking.
+    const std::string search
+        = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Veltrane$'";
+    FILE* found = popen(search.c_str(), "r");
+    unsigned long window = 0;
+    const bool read = found && std::fscanf(found, "%lu", &window) == 1;
+    if (found)
+        pclose(found);
+    if (!read)
+        throw std::runtime_error("no window to close");
+
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        throw std::runtime_error("no X display");
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+}
+
+void RunningProgram::Pause()
+{
+    kill(pid, SIGSTOP);
+}
+
+void RunningProgram::Resume()
+{
+    kill(pid, SIGCONT);
+}
+
 void RunningProgram::DismissMessageBox()
 {
     AccessibleRef window = FindMessageWindow(pid);
@@ -330,8 +419,8 @@ void RunningProgram::DismissMessageBox()
         throw std::runtime_error("no message box");
     AccessibleRef button = FindDescendant(window.object, [](AtspiAccessible* a) {
         const std::string name = NameOf(a);
-        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON &&
-               (name == "OK" || name == "Close") && HasState(a, ATSPI_STATE_SHOWING);
+        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON
+            && (name == "OK" || name == "Close") && HasState(a, ATSPI_STATE_SHOWING);
     });
     if (!button)
         throw std::runtime_error("no button to close the message box");

@@ -9,16 +9,15 @@
 #include <vector>
 
 // A rectangle in screen pixels.
-struct ScreenRect
-{
+struct ScreenRect {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
     bool Contains(const ScreenRect& inner) const
     {
-        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width &&
-               inner.y + inner.height <= y + height;
+        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width
+            && inner.y + inner.height <= y + height;
     }
 };
 
@@ -28,8 +27,7 @@ struct ScreenRect
 class RunningProgram
 {
 public:
-    struct Options
-    {
+    struct Options {
         // Run without the privilege to override file modes, as a user
         // would; root could otherwise open any file.
         bool withoutFileModeOverride = false;
@@ -54,6 +52,10 @@ public:
     bool IsQuitEnabled();
     // The status area's text, as a screen reader reads it.
     std::string StatusText();
+    // Waits until the status area shows at least `lines` lines, looking
+    // often, while the program works: what a test does next then falls
+    // inside the work, unless Quit is enabled already.
+    bool WaitForLines(int lines, std::chrono::seconds limit = std::chrono::seconds(30));
     // Waits until the toolkit's log shows its message box beside the
     // dialog.
     bool WaitForMessageBox(std::chrono::seconds limit = std::chrono::seconds(20));
@@ -62,8 +64,20 @@ public:
     std::optional<ScreenRect> StatusAreaExtents();
     std::optional<ScreenRect> QuitExtents();
     std::optional<ScreenRect> CharacterExtents(int offset);
-    // Clicks the Quit button with the mouse, as a user would.
+    // Clicks the Quit button with the mouse, as a user would, enabled or
+    // not.
     void ClickQuit();
+    // Presses a key (xdotool's name for it, such as Return) with the
+    // pointer over the status area, where the keyboard's input goes on a
+    // display without a window manager.
+    void PressKey(const std::string& key);
+    // Asks the window to close, as a window manager does when its close
+    // box is clicked or Alt+F4 is pressed.
+    void AskToClose();
+    // Stops the process where it is, and lets it go on: input made
+    // meanwhile waits in its queue as it would behind a long piece of work.
+    void Pause();
+    void Resume();
     // Presses Return in the frontmost message box (the toolkit's log).
     void DismissMessageBox();
     // Whether the process has ended; it is not waited for.
@@ -76,6 +90,15 @@ private:
     bool exited = false;
     int exitStatus = 0;
 };
+
+// Real input where the program cannot be asked where its controls are
+// (while it is paused): a click in the middle of `where`, and a key
+// pressed with the pointer there.
+void ClickAt(const ScreenRect& where);
+void PressKeyAt(const ScreenRect& where, const std::string& key);
+
+// The number of line breaks in a status text.
+int CountLines(const std::string& text);
 
 // Runs a command line and returns its exit status.
 int RunCommand(const std::string& command);
