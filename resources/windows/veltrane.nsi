@@ -1,7 +1,8 @@
 ; The Windows installer, built by scripts/make-windows-installer.sh with
 ; Debian's makensis:
 ;   makensis -DVERSION=1.0.0 -DARCH=x86_64 -DFILES=DIR -DICON=FILE
-;            -DCOPYRIGHT="YEARS HOLDER" -DOUTFILE=SETUP.EXE veltrane.nsi
+;            -DCOPYRIGHT="YEARS HOLDER" -DOUTFILE=SETUP.EXE
+;            -DORIGINAL_FILENAME=SETUP.EXE veltrane.nsi
 ; DIR holds what scripts/stage-windows-files.sh puts there. It installs for
 ; the current user alone, so it needs no administrator rights, and the
 ; uninstaller removes by name exactly what the installer made.
