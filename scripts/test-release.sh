@@ -94,6 +94,21 @@ has_windows_lines() { [ -s "$1" ] && awk '!/\r$/ { bad = 1 } END { exit bad }' "
 # (key, then value) as `strings -el` lists them.
 version_string() { awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }' "$1"; }
 
+# FILE, called NAME in the messages, is a Windows GUI program of ARCH.
+check_windows_program() {
+    local arch="$1" file="$2" name="$3" kind expected_kind
+    case "$arch" in
+    x86_64) expected_kind='PE32+ executable (GUI) x86-64' ;;
+    i686) expected_kind='PE32 executable (GUI) Intel 80386' ;;
+    esac
+    kind="$(file -b "$file")"
+    if [[ $kind == "$expected_kind"* ]]; then
+        pass "$name is a $expected_kind"
+    else
+        fail "$name is '$kind', not a $expected_kind"
+    fi
+}
+
 # The version resource of EXE, whose original name is ORIGINAL.
 check_version_resource() {
     local label="$1" exe="$2" out="$3" original="${4:-veltrane.exe}"
@@ -152,17 +167,8 @@ check_zip() {
     fi
     local unpacked="$out/unpacked"
 
-    local exe="$unpacked/veltrane.exe" kind expected_kind
-    case "$arch" in
-    x86_64) expected_kind='PE32+ executable (GUI) x86-64' ;;
-    i686) expected_kind='PE32 executable (GUI) Intel 80386' ;;
-    esac
-    kind="$(file -b "$exe")"
-    if [[ $kind == "$expected_kind"* ]]; then
-        pass "$label: veltrane.exe is a $expected_kind"
-    else
-        fail "$label: veltrane.exe is '$kind', not a $expected_kind"
-    fi
+    local exe="$unpacked/veltrane.exe"
+    check_windows_program "$arch" "$exe" "$label: veltrane.exe"
     if cmp -s "$exe" "$root/build/windows-$arch/veltrane.exe"; then
         pass "$label: veltrane.exe is build/windows-$arch/veltrane.exe, which scripts/test-windows.sh checks"
     else
@@ -259,17 +265,7 @@ check_installer() {
     [ -f "$setup" ] || return 0
     mkdir -p "$out"
 
-    local kind expected_kind
-    case "$arch" in
-    x86_64) expected_kind='PE32+ executable (GUI) x86-64' ;;
-    i686) expected_kind='PE32 executable (GUI) Intel 80386' ;;
-    esac
-    kind="$(file -b "$setup")"
-    if [[ $kind == "$expected_kind"* ]]; then
-        pass "$label is a $expected_kind"
-    else
-        fail "$label is '$kind', not a $expected_kind"
-    fi
+    check_windows_program "$arch" "$setup" "$label"
     check_version_resource "$label" "$setup" "$out" "$label"
 
     if wrestool -x --type=14 -o "$out/group.ico" "$setup" 2>/dev/null && [ -s "$out/group.ico" ] &&
