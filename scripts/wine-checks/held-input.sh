@@ -15,8 +15,10 @@ click_where_quit_is() {
     done
 }
 
+# VELTRANE_HELD_INPUT_FILES sets the library's size (20,000): the run must
+# last long enough to be stopped half-way, and no longer.
 check_held_input() {
-    local arch="$1" exe="$2" files=20000 dir="$tmp/held-input-$1"
+    local arch="$1" exe="$2" files="${VELTRANE_HELD_INPUT_FILES:-20000}" dir="$tmp/held-input-$1"
     python3 "$root/bench/tree.py" make "$dir" "$files"
     "$wine" "$exe" "$(windows_path "$dir")" >"$dir.log" 2>&1 &
     program_pid=$!
