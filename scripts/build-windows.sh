@@ -52,6 +52,11 @@ WX_SOURCE_PACKAGE=wxwidgets3.2
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/veltrane"
 mkdir -p "$cache"
+# The toolkit's asserts name their source and header files (__FILE__), and
+# the executable holds those names: relative to the cache, they are the
+# same for every user and cache folder, so that anyone can build the same
+# bytes.
+path_flags="-ffile-prefix-map=$cache/="
 
 has_deb_src_entry() {
     grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*\<deb-src\>)' \
@@ -125,6 +130,7 @@ toolkit_recipe() {
     local arch="$1" triple="$1-w64-mingw32" darch
     darch="$(debian_arch "$arch")"
     printf '%s\n' "${WX_CONFIGURE_OPTIONS[@]}"
+    echo "CFLAGS=CXXFLAGS=${path_flags//$cache/CACHE}"
     "$triple-g++" --version | head -n 1
     dpkg-query -W -f='${Package} ${Version}\n' "g++-mingw-w64-$darch-win32" \
         "binutils-mingw-w64-$darch" "mingw-w64-$darch-dev"
@@ -155,7 +161,8 @@ build_toolkit() {
     echo "Building wxWidgets $wx_version for $triple (a few minutes; log in $work)"
     local started=$SECONDS
     if ! (cd "$work" &&
-        nice -n 19 "$wx_source/configure" --prefix="$prefix" --host="$triple" \
+        CFLAGS="$path_flags" CXXFLAGS="$path_flags" \
+            nice -n 19 "$wx_source/configure" --prefix="$prefix" --host="$triple" \
             --build="$("$wx_source/config.guess")" "${WX_CONFIGURE_OPTIONS[@]}" \
             >configure.log 2>&1); then
         tail -n 30 "$work/configure.log" "$work/config.log" >&2 || true
@@ -183,6 +190,7 @@ for arch in "${archs[@]}"; do
     cmake -S "$root" -B "$build" --toolchain "$root/cmake/toolchains/$triple.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=OFF \
         -DVELTRANE_WARNINGS_AS_ERRORS="$warnings_as_errors" \
+        -DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags" \
         -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" >/dev/null
     nice -n 19 cmake --build "$build" -j"$(nproc)"
     echo "Built $build/veltrane.exe"

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # Makes a release from fresh builds of this tree, then checks it:
-#   scripts/release.sh           the Debian package and the zips for 32- and
-#                                64-bit Windows
-#   scripts/release.sh x86_64    the Debian package and one Windows zip
-#                                (i686 or x86_64)
+#   scripts/release.sh           the Debian package, and the zips and
+#                                installers for 32- and 64-bit Windows
+#   scripts/release.sh x86_64    the Debian package and one Windows zip and
+#                                installer (i686 or x86_64)
 # dist/ then holds exactly veltrane_VERSION_amd64.deb,
-# veltrane-VERSION-windows-ARCH.zip for each architecture, and SHA256SUMS.
+# veltrane-VERSION-windows-ARCH.zip and veltrane-VERSION-windows-ARCH-setup.exe
+# for each architecture, and SHA256SUMS.
 # Everything is built anew: dist/, build/dist/ and the build/windows-ARCH/
 # folders are emptied first (the toolkit cache of scripts/build-windows.sh
-# is kept).
+# is kept). Every time stored in the artefacts is SOURCE_DATE_EPOCH: when
+# not set, the time of the commit checked out (or, outside git, of the
+# Debian changelog's newest entry), so that any checkout of a commit gives
+# the same bytes (scripts/check-reproducible.sh checks it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 source "$root/scripts/windows-architectures.sh"
 "$root/scripts/install-packages.sh" zip dpkg-dev
 started=$SECONDS
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct 2>/dev/null ||
+        dpkg-parsechangelog --file "$root/resources/linux/changelog" --show-field Timestamp)"
+fi
+export SOURCE_DATE_EPOCH
 
 if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
     [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
@@ -35,9 +45,11 @@ version="$(dpkg-deb --field "$deb" Version)"
 "$root/scripts/build-windows.sh" "${archs[@]}"
 for arch in "${archs[@]}"; do
     "$root/scripts/make-windows-zip.sh" "$arch" "$version" "$dist/veltrane-$version-windows-$arch.zip" >/dev/null
+    "$root/scripts/make-windows-installer.sh" "$arch" "$version" \
+        "$dist/veltrane-$version-windows-$arch-setup.exe" >/dev/null
 done
 
-(cd "$dist" && sha256sum -- *.deb *.zip >SHA256SUMS)
+(cd "$dist" && sha256sum -- *.deb *.zip *.exe >SHA256SUMS)
 echo "Made Veltrane $version in $dist in $((SECONDS - started)) s:"
 (cd "$dist" && ls -l -- *)
 

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Checks the release that scripts/release.sh made in dist/:
-#   scripts/test-release.sh           with the zips of both Windows architectures
-#   scripts/test-release.sh x86_64    with the zip of that one only
-# dist/ must hold the package, those zips and SHA256SUMS and nothing else,
-# and every checksum must match. The package, unpacked, passes the package
-# checks of tests/packaging on what it holds. Each zip holds exactly
-# veltrane.exe (the one in build/windows-ARCH, with a version resource of
-# this version and licence), LICENSE, a README.txt that explains every
-# status line of the README, and a NOTICE.txt with the toolkit's licence as
-# Debian's copyright file gives it; its text files have Windows line ends.
+#   scripts/test-release.sh           with the zips and installers of both
+#                                     Windows architectures
+#   scripts/test-release.sh x86_64    with those of that one only
+# dist/ must hold the package, those zips and installers and SHA256SUMS and
+# nothing else, and every checksum must match. The package, unpacked,
+# passes the package checks of tests/packaging on what it holds. Each zip
+# holds exactly veltrane.exe (the one in build/windows-ARCH, with a version
+# resource of this version and licence), LICENSE, a README.txt that
+# explains every status line of the README, and a NOTICE.txt with the
+# toolkit's licence as Debian's copyright file gives it and the notices of
+# the MinGW-w64 runtime and GCC's support libraries as the copyright files
+# of their packages give them; its text files have Windows line ends. Each
+# installer is a Windows program of its architecture with the program's
+# icon and a version resource, and holds exactly the zip's four files (as
+# 7-Zip unpacks it). scripts/test-windows.sh runs the installers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 source "$root/scripts/windows-architectures.sh"
 "$root/scripts/install-packages.sh" dpkg-dev lintian libxml2-utils appstream man-db groff-base \
-    unzip file icoutils binutils
+    unzip file icoutils binutils p7zip-full
 
 passed=0 failed=0
 fail() {
@@ -41,7 +47,7 @@ trap 'rm -rf "$tmp"' EXIT
 deb="veltrane_${version}_amd64.deb"
 artefacts=("$deb")
 for arch in "${archs[@]}"; do
-    artefacts+=("veltrane-$version-windows-$arch.zip")
+    artefacts+=("veltrane-$version-windows-$arch.zip" "veltrane-$version-windows-$arch-setup.exe")
 done
 
 sorted() { printf '%s\n' "$@" | sort; }
@@ -88,10 +94,26 @@ has_windows_lines() { [ -s "$1" ] && awk '!/\r$/ { bad = 1 } END { exit bad }' "
 # (key, then value) as `strings -el` lists them.
 version_string() { awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }' "$1"; }
 
+# FILE, called NAME in the messages, is a Windows GUI program of ARCH.
+check_windows_program() {
+    local arch="$1" file="$2" name="$3" kind expected_kind
+    case "$arch" in
+    x86_64) expected_kind='PE32+ executable (GUI) x86-64' ;;
+    i686) expected_kind='PE32 executable (GUI) Intel 80386' ;;
+    esac
+    kind="$(file -b "$file")"
+    if [[ $kind == "$expected_kind"* ]]; then
+        pass "$name is a $expected_kind"
+    else
+        fail "$name is '$kind', not a $expected_kind"
+    fi
+}
+
+# The version resource of EXE, whose original name is ORIGINAL.
 check_version_resource() {
-    local label="$1" exe="$2" out="$3"
+    local label="$1" exe="$2" out="$3" original="${4:-veltrane.exe}"
     if ! wrestool -x --raw --type=16 "$exe" >"$out/version.res" 2>/dev/null || [ ! -s "$out/version.res" ]; then
-        fail "$label: veltrane.exe has no version resource"
+        fail "$label: $original has no version resource"
         return
     fi
     strings -el "$out/version.res" >"$out/version.txt"
@@ -101,7 +123,7 @@ check_version_resource() {
         ProductName) expected=Veltrane ;;
         ProductVersion | FileVersion) expected="$version" ;;
         LegalCopyright) expected="$copyright_line" ;;
-        OriginalFilename) expected=veltrane.exe ;;
+        OriginalFilename) expected="$original" ;;
         esac
         value="$(version_string "$out/version.txt" "$key")"
         [ "$value" = "$expected" ] || wrong+=("$key is '$value', not '$expected'")
@@ -145,17 +167,8 @@ check_zip() {
     fi
     local unpacked="$out/unpacked"
 
-    local exe="$unpacked/veltrane.exe" kind expected_kind
-    case "$arch" in
-    x86_64) expected_kind='PE32+ executable (GUI) x86-64' ;;
-    i686) expected_kind='PE32 executable (GUI) Intel 80386' ;;
-    esac
-    kind="$(file -b "$exe")"
-    if [[ $kind == "$expected_kind"* ]]; then
-        pass "$label: veltrane.exe is a $expected_kind"
-    else
-        fail "$label: veltrane.exe is '$kind', not a $expected_kind"
-    fi
+    local exe="$unpacked/veltrane.exe"
+    check_windows_program "$arch" "$exe" "$label: veltrane.exe"
     if cmp -s "$exe" "$root/build/windows-$arch/veltrane.exe"; then
         pass "$label: veltrane.exe is build/windows-$arch/veltrane.exe, which scripts/test-windows.sh checks"
     else
@@ -198,10 +211,98 @@ check_zip() {
     else
         fail "$label: NOTICE.txt lacks the wxWindows Library Licence or its text from $WX_COPYRIGHT_FILE"
     fi
+    check_runtime_notices "$arch" "$label" "$notice"
+}
+
+# The notices of what a static link with ARCH's cross compiler puts into
+# the executable, in NOTICE (its text): the MinGW-w64 runtime's and GCC's
+# support libraries', each with its Debian package and version.
+check_runtime_notices() {
+    local arch="$1" label="$2" notice="$3" flat missing=() part
+    flat="$(tr -s ' \n' '  ' <<<"$notice")"
+    local mingw_package gcc_packages
+    mingw_package="$("$root/scripts/runtime-notices.sh" "$arch" mingw-package)"
+    gcc_packages="$("$root/scripts/runtime-notices.sh" "$arch" gcc-packages)"
+    # The packages of the very files the compiler links.
+    [[ $mingw_package == "mingw-w64-${arch//_/-}-dev "* ]] || missing+=("the runtime's package is '$mingw_package'")
+    for part in "$mingw_package" $(cut -d' ' -f1 <<<"$gcc_packages"); do
+        [[ $flat == *"$part"* ]] || missing+=("the package $part")
+    done
+    # Paragraphs of Debian's copyright files, word for word.
+    [[ $notice == *"$("$root/scripts/runtime-notices.sh" "$arch" mingw)"* ]] ||
+        missing+=("the runtime's paragraphs of $mingw_package's copyright file")
+    [[ $notice == *"$("$root/scripts/runtime-notices.sh" "$arch" gcc)"* ]] ||
+        missing+=("GCC's statement and its Runtime Library Exception")
+    # What those must hold, whatever the script that takes them does: the
+    # project's own licence with its condition on binary copies, the
+    # licences of the number conversions (gdtoa) and of getopt, and the
+    # exception itself.
+    for part in "Files: *" "License: ZPL-2.1" "Redistributions in binary form must reproduce the accompanying" \
+        "Files: mingw-w64-crt/gdtoa/*" "1997-2001 Lucent Technologies" "License: BSD-2-clause-NetBSD and ISC" \
+        "License: ISC" "GCC RUNTIME LIBRARY EXCEPTION" "Version 3.1, 31 March 2009" \
+        "1. Grant of Additional Permission." " - libstdc++-v3" " - libgcc ("; do
+        grep -qF -- "$part" <<<"$notice" || missing+=("\"$part\"")
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        pass "$label: NOTICE.txt holds the notices of the MinGW-w64 runtime and of libgcc and libstdc++ from $mingw_package and $(cut -d' ' -f1 <<<"$gcc_packages" | paste -sd ' ')"
+    else
+        fail "$label: NOTICE.txt lacks $(printf '%s; ' "${missing[@]}")"
+    fi
+}
+
+# The images of an icon group (ICO file) as sorted hashes, for comparison.
+icon_images() {
+    local folder
+    folder="$(mktemp -d "$tmp/icon-XXXXXX")"
+    icotool -x -o "$folder" "$1"
+    (cd "$folder" && for image in *; do sha256sum <"$image"; done | sort)
+}
+
+check_installer() {
+    local arch="$1" setup="$dist/veltrane-$version-windows-$1-setup.exe" out="$tmp/$1-setup"
+    local label name
+    label="$(basename "$setup")"
+    [ -f "$setup" ] || return 0
+    mkdir -p "$out"
+
+    check_windows_program "$arch" "$setup" "$label"
+    check_version_resource "$label" "$setup" "$out" "$label"
+
+    if wrestool -x --type=14 -o "$out/group.ico" "$setup" 2>/dev/null && [ -s "$out/group.ico" ] &&
+        [ "$(icon_images "$out/group.ico")" = "$(icon_images "$root/resources/veltrane.ico")" ]; then
+        pass "$label shows the program's icon (resources/veltrane.ico, all sizes)"
+    else
+        fail "$label's icon is not resources/veltrane.ico"
+    fi
+
+    # 7-Zip reads NSIS installers: the files they install are listed by
+    # name, besides the installer's own plug-ins and the uninstaller that
+    # it writes at install time.
+    local listed
+    listed="$(7z l -ba -slt "$setup" | sed -n 's/^Path = //p' | grep -v '^\$PLUGINSDIR/' | sort)"
+    if [ "$listed" = "$(sorted LICENSE NOTICE.txt README.txt uninstall.exe veltrane.exe)" ]; then
+        pass "$label installs exactly veltrane.exe LICENSE README.txt NOTICE.txt and its uninstaller"
+    else
+        fail "$label installs: $(paste -sd ' ' <<<"$listed")"
+    fi
+    if ! 7z x -y -o"$out/unpacked" "$setup" veltrane.exe LICENSE README.txt NOTICE.txt >"$out/7z.log" 2>&1; then
+        fail "$label does not unpack with 7-Zip: $(tail -n 3 "$out/7z.log")"
+        return
+    fi
+    local differing=()
+    for name in veltrane.exe LICENSE README.txt NOTICE.txt; do
+        cmp -s "$out/unpacked/$name" "$tmp/$arch/unpacked/$name" || differing+=("$name")
+    done
+    if [ ${#differing[@]} -eq 0 ]; then
+        pass "$label holds the very files of the zip"
+    else
+        fail "$label holds other files than the zip: ${differing[*]}"
+    fi
 }
 
 for arch in "${archs[@]}"; do
     check_zip "$arch"
+    check_installer "$arch"
 done
 
 echo "release: $passed passed, $failed failed"

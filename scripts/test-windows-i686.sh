@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Runs the 32-bit Windows executable for real: scripts/test-windows.sh i686,
-# with its Wine check, inside a Debian 12 virtual machine whose kernel runs
-# 32-bit programs (this machine's does not), under Debian's 32-bit Wine.
+# Runs the 32-bit Windows executable and its installer for real:
+# scripts/test-windows.sh i686, with its Wine checks, inside a Debian 12
+# virtual machine whose kernel runs 32-bit programs (this machine's does
+# not), under Debian's 32-bit Wine.
 #   scripts/test-windows-i686.sh
-# Builds build/windows-i686/ first (scripts/build-windows.sh i686) and the
-# machine's image when it is not cached yet (scripts/vm-image.sh), then
-# boots it with the work tree shared read-only. The check's output is shown
-# as it goes; the exit status is the check's. Needs root (see vm-image.sh).
+# The installer is the one in dist/, so scripts/release.sh (with i686, or
+# with no architecture) must have made it. Builds build/windows-i686/
+# (scripts/build-windows.sh i686, which finds it up to date after a
+# release) and the machine's image when it is not cached yet
+# (scripts/vm-image.sh), then boots it with the work tree shared read-only.
+# The check's output is shown as it goes; the exit status is the check's.
+# Needs root (see vm-image.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -15,6 +19,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # it hung, but not within the check's 500 ms.
 export VELTRANE_ANSWER_LIMIT_MS="${VELTRANE_ANSWER_LIMIT_MS:-2000}"
 
+version="$(sed -n 's/^project(veltrane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+if [ ! -f "$root/dist/veltrane-$version-windows-i686-setup.exe" ]; then
+    echo "dist/ holds no veltrane-$version-windows-i686-setup.exe: run scripts/release.sh first" >&2
+    exit 1
+fi
 "$root/scripts/build-windows.sh" i686
 image="$("$root/scripts/vm-image.sh")"
 

@@ -7,8 +7,12 @@
 # five images and the manifest for common controls 6 and DPI awareness.
 # The 64-bit one is also run under Wine on a virtual X display: on a folder
 # of sample files, ended by clicking Quit, and on a library of 20,000 files
-# watched by veltrane_probe.exe. The 32-bit one runs only where Wine can run
-# 32-bit programs, which the kernel of these machines cannot: set
+# watched by veltrane_probe.exe; then the installer that scripts/release.sh
+# made in dist/ is run silently in a fresh prefix, and checked: the files,
+# shortcuts and registry entries it makes, a run of the installed program
+# as Send To starts it, and a silent uninstall that leaves nothing. The
+# 32-bit one, and its installer, run only where Wine can run 32-bit
+# programs, which the kernel of these machines cannot: set
 # VELTRANE_WINE_I686=1 there (scripts/test-windows-i686.sh does, inside a
 # virtual machine). VELTRANE_SCALE_FILES sets the library's size, and
 # VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy rather than make,
@@ -22,6 +26,7 @@ source "$root/scripts/windows-architectures.sh"
 source "$root/scripts/wine-session.sh"
 source "$root/scripts/wine-checks/held-input.sh"
 source "$root/scripts/wine-checks/walk.sh"
+source "$root/scripts/wine-checks/installer.sh"
 
 "$root/scripts/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
 
@@ -400,6 +405,7 @@ run_under_wine() {
     check_held_input "$arch" "$build/veltrane.exe"
     check_walks "$arch" "$build"
     check_at_scale "$arch" "$build"
+    check_installer "$arch" "$build"
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"
 }
 

@@ -35,10 +35,12 @@ start_virtual_display() {
 # WINEPREFIX; wineboot's messages go to PREFIX.log. The overrides keep
 # wineboot from offering to install Mono and Gecko. Where making one takes
 # long (an emulated processor), VELTRANE_WINE_PREFIX_TEMPLATE may name one
-# made earlier for ARCH, which is copied instead.
+# made earlier for ARCH, which is copied instead. Shortcuts made in the
+# prefix stay there: winemenubuilder, which would copy them into this
+# machine's own menus, is off.
 make_wine_prefix() {
     local arch="$1" prefix="$2"
-    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     # A 32-bit prefix needs no 64-bit Wine at all.
     if [ "$arch" = i686 ]; then
         export WINEARCH=win32
