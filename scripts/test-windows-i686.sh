@@ -18,6 +18,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # the window still answers well within the 5 s after which Windows calls
 # it hung, but not within the check's 500 ms.
 export VELTRANE_ANSWER_LIMIT_MS="${VELTRANE_ANSWER_LIMIT_MS:-2000}"
+# The check of input held during the work stops the program half-way
+# through its library; a tenth of the usual one lasts as long here.
+export VELTRANE_HELD_INPUT_FILES="${VELTRANE_HELD_INPUT_FILES:-2000}"
 
 version="$(sed -n 's/^project(veltrane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 if [ ! -f "$root/dist/veltrane-$version-windows-i686-setup.exe" ]; then

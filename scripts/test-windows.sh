@@ -16,8 +16,9 @@
 # VELTRANE_WINE_I686=1 there (scripts/test-windows-i686.sh does, inside a
 # virtual machine). VELTRANE_SCALE_FILES sets the library's size, and
 # VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy rather than make,
-# and VELTRANE_ANSWER_LIMIT_MS the slowest answer to the probe allowed
-# (500 ms; an emulated processor needs more).
+# VELTRANE_ANSWER_LIMIT_MS the slowest answer to the probe allowed
+# (500 ms; an emulated processor needs more), and VELTRANE_HELD_INPUT_FILES
+# the size of the library that the check of held input stops half-way.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
