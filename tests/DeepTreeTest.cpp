@@ -17,8 +17,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 // A chain of nested folders made and read through handles, since the
 // deepest paths are too long to be opened whole.
@@ -120,9 +119,8 @@ TEST_F(DeepTreeTest, AFileDeeperThanTheLongestPathIsConvertedLikeAnyOther)
 
     ScanFolder(folder.Path().c_str());
 
-    EXPECT_EQ(StatusLines(),
-        (std::vector<std::string> {
-            "deep.syx: successfully changed", "top.syx: already in new format" }));
+    EXPECT_EQ(StatusLines(), (std::vector<std::string>{"deep.syx: successfully changed",
+                                                        "top.syx: already in new format"}));
     EXPECT_EQ(chain.Read("deep.syx"), NewHeader() + "\x01\xF7");
 }
 
@@ -137,7 +135,7 @@ TEST_F(DeepTreeTest, ThousandsOfLevelsAreWalkedToTheBottom)
 
     ScanFolder(folder.Path().c_str());
 
-    EXPECT_EQ(StatusLines(), (std::vector<std::string> { "bottom.syx: successfully changed" }));
+    EXPECT_EQ(StatusLines(), (std::vector<std::string>{"bottom.syx: successfully changed"}));
     EXPECT_EQ(chain.Read("bottom.syx"), NewHeader());
 }
 
@@ -158,9 +156,8 @@ TEST_F(DeepTreeTest, AFolderPastTheLimitOfHandlesIsReportedAndTheWalkGoesOn)
 
     std::vector<std::string> lines = StatusLines();
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines,
-        (std::vector<std::string> {
-            "near.syx: successfully changed", "top.syx: successfully changed" }));
+    EXPECT_EQ(lines, (std::vector<std::string>{"near.syx: successfully changed",
+                                               "top.syx: successfully changed"}));
     EXPECT_EQ(chain.Read("bottom.syx"), OldHeader());
     EXPECT_NE(log.Text().find("Cannot enumerate files in directory"), std::string::npos)
         << log.Text();

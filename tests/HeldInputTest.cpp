@@ -12,8 +12,7 @@
 
 #include <thread>
 
-namespace
-{
+namespace {
 
 using namespace std::chrono_literals;
 
@@ -50,7 +49,7 @@ TEST_F(LongRun, ClicksAndKeysOnTheGreyWindowNeverActAfterTheWork)
 {
     const ControlPlaces places = FindControlPlaces();
     OpenGate gate(folder / "last.syx");
-    RunningProgram program({ folder.Path().string() });
+    RunningProgram program({folder.Path().string()});
     ASSERT_TRUE(gate.WaitUntilReached());
     // A click on the grey Quit, then Enter and Esc, while the work runs.
     ClickAt(places.quit);
@@ -72,7 +71,7 @@ TEST_F(LongRun, ClicksAndKeysOnTheGreyWindowNeverActAfterTheWork)
 TEST_F(LongRun, ACloseRequestMidRunEndsTheProgramOnceTheWorkIsDone)
 {
     OpenGate gate(folder / "last.syx");
-    RunningProgram program({ folder.Path().string() });
+    RunningProgram program({folder.Path().string()});
     ASSERT_TRUE(gate.WaitUntilReached());
     program.AskToClose();
     gate.Open();
@@ -82,7 +81,8 @@ TEST_F(LongRun, ACloseRequestMidRunEndsTheProgramOnceTheWorkIsDone)
     EXPECT_EQ(CountConverted(), Files + 1);
 }
 
-struct FinishingKey {
+struct FinishingKey
+{
     const char* name;
     const char* key;
 };
@@ -95,15 +95,15 @@ TEST_P(FinishedRun, OneKeyEndsItAsQuitDoes)
 {
     TempFolder folder;
     folder.Write("a.syx", OldHeader());
-    RunningProgram program({ folder.Path().string() });
+    RunningProgram program({folder.Path().string()});
     ASSERT_TRUE(program.WaitUntilQuitEnabled());
     program.PressKey(GetParam().key);
     EXPECT_EQ(program.WaitForExit(), 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FinishedRun,
-    ::testing::Values(FinishingKey { "Enter", "Return" }, FinishingKey { "Space", "space" },
-        FinishingKey { "Esc", "Escape" }),
+    ::testing::Values(FinishingKey{"Enter", "Return"}, FinishingKey{"Space", "space"},
+        FinishingKey{"Esc", "Escape"}),
     NameCasesBy<&FinishingKey::name>());
 
 // Tab moves the keyboard to the status area, where Space does nothing,
@@ -112,7 +112,7 @@ TEST(FinishedRunKeyboard, TabReachesTheStatusAreaAndComesBackToQuit)
 {
     TempFolder folder;
     folder.Write("a.syx", OldHeader());
-    RunningProgram program({ folder.Path().string() });
+    RunningProgram program({folder.Path().string()});
     ASSERT_TRUE(program.WaitUntilQuitEnabled());
     program.PressKey("Tab");
     program.PressKey("space");

@@ -13,8 +13,7 @@
 #include <optional>
 #include <thread>
 
-namespace
-{
+namespace {
 
 wxImage Screenshot(const TempFolder& folder, const std::string& name)
 {
@@ -31,8 +30,7 @@ int CountInk(const wxImage& image, const ScreenRect& area, int darkerThan)
     int ink = 0;
     for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x)
-            ink += (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3
-                < darkerThan;
+            ink += (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3 < darkerThan;
     return ink;
 }
 
@@ -43,8 +41,7 @@ int DarkestPixel(const wxImage& image, const ScreenRect& area)
     int darkest = 255;
     for (int y = area.y + 3; y < area.y + area.height - 3; ++y)
         for (int x = area.x + 3; x < area.x + area.width - 3; ++x)
-            darkest = std::min(
-                darkest, (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3);
+            darkest = std::min(darkest, (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3);
     return darkest;
 }
 
@@ -65,7 +62,7 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
     OpenGate gate(folder / "last.syx");
     TempFolder shots;
 
-    RunningProgram program({ folder.Path().string() });
+    RunningProgram program({folder.Path().string()});
     ASSERT_TRUE(gate.WaitUntilReached());
     const wxImage working = Screenshot(shots, "working.png");
     gate.Open();

@@ -15,8 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr int ExitStatus = 255;
 
@@ -40,14 +39,15 @@ std::string EndRun(RunningProgram& program, bool expectMessageBox = false)
 std::string Latin1LocaleFolder()
 {
     static TempFolder folder;
-    static const bool made = RunCommand("localedef -i en_US -f ISO-8859-1 "
-                                 + (folder / "en_US.ISO-8859-1").string() + " >/dev/null 2>&1")
-        != -1;
+    static const bool made =
+        RunCommand("localedef -i en_US -f ISO-8859-1 " + (folder / "en_US.ISO-8859-1").string() +
+                   " >/dev/null 2>&1") != -1;
     (void)made;
     return folder.Path().string();
 }
 
-struct LocaleCase {
+struct LocaleCase
+{
     const char* name;
     std::vector<std::string> environment;
 };
@@ -69,26 +69,26 @@ TEST_P(ArgumentBytesTest, ArgumentsReachTheFileSystemUnchanged)
 
     RunningProgram::Options options;
     options.extraEnvironment = GetParam().environment;
-    RunningProgram program(
-        { utf8.string(), latin1.string(), (folder / "bank \xFF").string(), missing }, options);
+    RunningProgram program({utf8.string(), latin1.string(), (folder / "bank \xFF").string(), missing},
+                           options);
 
-    EXPECT_EQ(EndRun(program),
-        "caf\xC3\xA9.syx: successfully changed\n"
-        "caf\\xE9.syx: successfully changed\n"
-        "\\xE0 la carte.syx: successfully changed\n"
-            + folder.Path().string() + "/gone\\xFE: not a valid file or directory\n");
+    EXPECT_EQ(EndRun(program), "caf\xC3\xA9.syx: successfully changed\n"
+                               "caf\\xE9.syx: successfully changed\n"
+                               "\\xE0 la carte.syx: successfully changed\n" +
+                                   folder.Path().string() + "/gone\\xFE: not a valid file or directory\n");
     EXPECT_EQ(ReadAll(utf8), NewHeader());
     EXPECT_EQ(ReadAll(latin1), NewHeader());
     EXPECT_EQ(ReadAll(nested), NewHeader());
     EXPECT_EQ(ReadAll(other), OldHeader());
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ArgumentBytesTest,
-    testing::Values(LocaleCase { "C", { "LANG=C", "LC_ALL=C" } },
-        LocaleCase { "CUtf8", { "LANG=C.UTF-8", "LC_ALL=C.UTF-8" } },
-        LocaleCase { "Latin1",
-            { "LANG=en_US.ISO-8859-1", "LC_ALL=en_US.ISO-8859-1",
-                "LOCPATH=" + Latin1LocaleFolder() } }),
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ArgumentBytesTest,
+    testing::Values(LocaleCase{"C", {"LANG=C", "LC_ALL=C"}},
+                    LocaleCase{"CUtf8", {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}},
+                    LocaleCase{"Latin1",
+                               {"LANG=en_US.ISO-8859-1", "LC_ALL=en_US.ISO-8859-1",
+                                "LOCPATH=" + Latin1LocaleFolder()}}),
     [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
 
 // A folder the user may not list is skipped after the toolkit's message;
@@ -103,9 +103,9 @@ TEST(Robustness, ARefusedFolderIsSkippedAndTheWalkGoesOn)
 
     RunningProgram::Options options;
     options.withoutFileModeOverride = true;
-    RunningProgram program({ folder.Path().string() }, options);
+    RunningProgram program({folder.Path().string()}, options);
     EXPECT_EQ(EndRun(program, true),
-        "visible.syx: successfully changed\nown.syx: successfully changed\n");
+              "visible.syx: successfully changed\nown.syx: successfully changed\n");
     chmod((folder / "closed").c_str(), 0755);
     EXPECT_EQ(ReadAll(folder / "closed/hidden.syx"), OldHeader());
 }
@@ -119,11 +119,11 @@ TEST(Robustness, FilesOnAReadOnlyFileSystemAreReadErrors)
 
     // A private mount namespace: the mount is gone with the process.
     RunningProgram::Options options;
-    options.wrapper = { "unshare", geteuid() == 0 ? "-m" : "-rm", "sh", "-c",
-        "mount -t tmpfs tmpfs \"$1\" && cp \"$2\" \"$1\"/ && "
-        "mount -o remount,ro \"$1\" && shift 2 && exec \"$@\"",
-        "sh", mountPoint, source.string() };
-    RunningProgram program({ mountPoint + "/locked.syx", mountPoint }, options);
+    options.wrapper = {"unshare", geteuid() == 0 ? "-m" : "-rm", "sh", "-c",
+                       "mount -t tmpfs tmpfs \"$1\" && cp \"$2\" \"$1\"/ && "
+                       "mount -o remount,ro \"$1\" && shift 2 && exec \"$@\"",
+                       "sh", mountPoint, source.string()};
+    RunningProgram program({mountPoint + "/locked.syx", mountPoint}, options);
     EXPECT_EQ(EndRun(program, true), "locked.syx: read error\nlocked.syx: read error\n");
 }
 
@@ -137,15 +137,15 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
     constexpr int FilesPerFolder = 750;
     for (int f = 0; f < Folders; ++f)
         for (int i = 0; i < FilesPerFolder; ++i)
-            folder.Write(
-                "bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx", OldHeader() + body);
+            folder.Write("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx",
+                         OldHeader() + body);
 
     auto countConverted = [&] {
         int converted = 0;
         for (int f = 0; f < Folders; ++f) {
             for (int i = 0; i < FilesPerFolder; ++i) {
-                const std::string bytes = ReadAll(
-                    folder / ("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx"));
+                const std::string bytes =
+                    ReadAll(folder / ("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx"));
                 EXPECT_TRUE(bytes == OldHeader() + body || bytes == NewHeader() + body)
                     << "damaged file bank" << f << "/p" << i << ".syx";
                 converted += bytes == NewHeader() + body;
@@ -163,13 +163,13 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
         banks.push_back(entry.path());
     ASSERT_EQ(banks.size(), static_cast<std::size_t>(Folders));
     int before = 0;
-    for (int gateAt : { -1, 0, Folders / 2, Folders - 1 }) {
+    for (int gateAt : {-1, 0, Folders / 2, Folders - 1}) {
         {
             std::unique_ptr<OpenGate> gate;
             if (gateAt >= 0)
                 gate = std::make_unique<OpenGate>(
                     banks[static_cast<std::size_t>(gateAt)] / "p7.syx");
-            RunningProgram program({ folder.Path().string() });
+            RunningProgram program({folder.Path().string()});
             if (gate) {
                 ASSERT_TRUE(gate->WaitUntilReached());
             }
@@ -180,10 +180,9 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
         EXPECT_GE(converted, before);
         before = converted;
     }
-    EXPECT_LT(before, Folders * FilesPerFolder)
-        << "make the tree larger: no kill fell inside the work";
+    EXPECT_LT(before, Folders * FilesPerFolder) << "make the tree larger: no kill fell inside the work";
 
-    RunningProgram program({ folder.Path().string() });
+    RunningProgram program({folder.Path().string()});
     EndRun(program);
     EXPECT_EQ(countConverted(), Folders * FilesPerFolder);
 }

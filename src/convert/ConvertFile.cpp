@@ -15,8 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace
-{
+namespace {
 
 void Report(const wxString& displayName, const wxChar* suffix)
 {
@@ -84,8 +83,7 @@ void Convert(const wxString& pathOrName, const FileOpener& open)
     wxString extension;
     bool hasExtension = false;
     wxFileName::SplitPath(pathOrName, nullptr, nullptr, &name, &extension, &hasExtension);
-    const wxString displayName
-        = ReadableFileName(hasExtension ? name + wxS('.') + extension : name);
+    const wxString displayName = ReadableFileName(hasExtension ? name + wxS('.') + extension : name);
 
     if (!IsSyxExtension(extension)) {
         Report(displayName, wxS(": not a .SYX file"));

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Paths in this form reach the file system as they are, past the 260
 // characters to which Windows limits others, and on network shares too.
@@ -94,7 +93,8 @@ bool IdentifyFolder(const std::wstring& path, FolderIdentity& identity)
 
 // A folder on the walk's way down: its listing, and where its path ends in
 // the walk's path.
-struct OpenFolder {
+struct OpenFolder
+{
     HANDLE search;
     std::size_t pathLength;
     bool listingFiles;
@@ -174,7 +174,7 @@ private:
         FolderIdentity identity;
         if (IdentifyFolder(Path, identity) && !Visitor.EnterFolder(identity))
             return;
-        Folders.push_back(OpenFolder { INVALID_HANDLE_VALUE, pathLength, false });
+        Folders.push_back(OpenFolder{INVALID_HANDLE_VALUE, pathLength, false});
     }
 
     // The folder's next entry, its listing started on the first call of

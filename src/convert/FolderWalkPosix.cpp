@@ -19,17 +19,18 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
-struct ListingCloser {
+struct ListingCloser
+{
     void operator()(DIR* listing) const { closedir(listing); }
 };
 using Listing = std::unique_ptr<DIR, ListingCloser>;
 
 // A folder on the walk's way down: its listing, whose handle the entries
 // are opened relative to, and where its path ends in the walk's path.
-struct OpenFolder {
+struct OpenFolder
+{
     Listing listing;
     std::size_t pathLength;
     bool listingFiles;
@@ -116,8 +117,8 @@ private:
             Refused(handle);
             return false;
         }
-        const FolderIdentity identity { static_cast<std::uint64_t>(status.st_dev),
-            static_cast<std::uint64_t>(status.st_ino) };
+        const FolderIdentity identity{static_cast<std::uint64_t>(status.st_dev),
+                                      static_cast<std::uint64_t>(status.st_ino)};
         if (!Visitor.EnterFolder(identity)) {
             close(handle);
             return false;
@@ -127,7 +128,7 @@ private:
             Refused(handle);
             return false;
         }
-        Folders.push_back(OpenFolder { std::move(listing), pathLength, false });
+        Folders.push_back(OpenFolder{std::move(listing), pathLength, false});
         return true;
     }
 

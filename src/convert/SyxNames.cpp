@@ -2,8 +2,7 @@
 
 #include <wx/string.h>
 
-namespace
-{
+namespace {
 
 // Only A to Z are lowered: a locale's case rules must not make another
 // name match.

@@ -3,8 +3,7 @@
 #include <wx/msw/wrapwin.h>
 #include <wx/window.h>
 
-namespace
-{
+namespace {
 
 // Alt+F4, or a press on the title bar's close box.
 bool AsksToClose(const MSG& message)

@@ -23,7 +23,7 @@ VeltraneDialog* TheStatusDialog = nullptr;
 VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 {
     Create(parent, id, _("Veltrane"), wxDefaultPosition, wxDefaultSize,
-        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "id");
+           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "id");
 
     // The layout keeps alignment flags that a box sizer ignores here;
     // newer toolkits assert on them, though they change nothing.
@@ -34,22 +34,20 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
     // Sizes are in pixels at 96 dpi, scaled for the screen where the
     // platform leaves that to the program.
     StatusWindow = new wxTextCtrl(this, ID_StatusWindow, wxEmptyString, wxDefaultPosition,
-        FromDIP(wxSize(400, 150)), wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator,
-        "ID_StatusWindow");
+                                  FromDIP(wxSize(400, 150)), wxTE_MULTILINE | wxTE_READONLY,
+                                  wxDefaultValidator, "ID_StatusWindow");
     PrepareStatusArea(*StatusWindow);
     MainSizer->Add(StatusWindow, 1,
-        wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
+                   wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
 
     ButtonSizer = new wxBoxSizer(wxHORIZONTAL);
 
-    ExitButton = new wxButton(this, ID_ExitButton, _("Quit"), wxDefaultPosition, wxDefaultSize, 0,
-        wxDefaultValidator, "ID_ExitButton");
+    ExitButton = new wxButton(this, ID_ExitButton, _("Quit"), wxDefaultPosition, wxDefaultSize,
+                              0, wxDefaultValidator, "ID_ExitButton");
     ExitButton->Enable(false);
-    ButtonSizer->Add(
-        ExitButton, 1, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(4));
+    ButtonSizer->Add(ExitButton, 1, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(4));
 
-    MainSizer->Add(
-        ButtonSizer, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
+    MainSizer->Add(ButtonSizer, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
 
     SetSizer(MainSizer);
     MainSizer->SetSizeHints(this);
@@ -74,8 +72,7 @@ void VeltraneDialog::AppendStatus(const wxString& text)
     Update();
 }
 
-namespace
-{
+namespace {
 
 // The length of the piece of `text` from `from` on that ends with the last
 // line break within `limit` characters, or with the first one after them.

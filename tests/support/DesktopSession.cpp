@@ -19,8 +19,7 @@
 
 extern char** environ;
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,22 +35,16 @@ void EnsureAccessibility()
     (void)ready;
 }
 
-struct AccessibleRef {
+struct AccessibleRef
+{
     AtspiAccessible* object = nullptr;
-    explicit AccessibleRef(AtspiAccessible* o = nullptr)
-        : object(o)
-    {
-    }
+    explicit AccessibleRef(AtspiAccessible* o = nullptr) : object(o) {}
     ~AccessibleRef()
     {
         if (object)
             g_object_unref(object);
     }
-    AccessibleRef(AccessibleRef&& other) noexcept
-        : object(other.object)
-    {
-        other.object = nullptr;
-    }
+    AccessibleRef(AccessibleRef&& other) noexcept : object(other.object) { other.object = nullptr; }
     AccessibleRef& operator=(AccessibleRef&& other) noexcept
     {
         std::swap(object, other.object);
@@ -97,8 +90,8 @@ AccessibleRef FindApplication(pid_t pid)
     return AccessibleRef();
 }
 
-AccessibleRef FindDescendant(
-    AtspiAccessible* root, const std::function<bool(AtspiAccessible*)>& matches)
+AccessibleRef FindDescendant(AtspiAccessible* root,
+                             const std::function<bool(AtspiAccessible*)>& matches)
 {
     const int count = atspi_accessible_get_child_count(root, nullptr);
     for (int i = 0; i < count; ++i) {
@@ -132,7 +125,7 @@ std::optional<ScreenRect> ExtentsOf(AtspiAccessible* accessible)
     g_object_unref(component);
     if (!box)
         return std::nullopt;
-    const ScreenRect rect { box->x, box->y, box->width, box->height };
+    const ScreenRect rect{box->x, box->y, box->width, box->height};
     g_free(box);
     return rect;
 }
@@ -151,7 +144,8 @@ void ClickAt(AtspiAccessible* accessible)
     g_free(box);
     // The server handles the motion before the click; --sync would wait
     // for ever when the pointer is already there.
-    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+               " click 1");
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
@@ -172,7 +166,7 @@ ControlPlaces FindControlPlaces()
     char folder[] = "/tmp/veltrane-empty-XXXXXX";
     if (!mkdtemp(folder))
         throw std::runtime_error("cannot make an empty folder");
-    RunningProgram program({ folder });
+    RunningProgram program({folder});
     const bool done = program.WaitUntilQuitEnabled();
     const auto quit = program.QuitExtents();
     const auto area = program.StatusAreaExtents();
@@ -217,8 +211,8 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
 {
     std::vector<std::string> command;
     if (options.withoutFileModeOverride && geteuid() == 0) {
-        command = { "setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner",
-            "--inh-caps=-all", "--" };
+        command = {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner",
+                   "--inh-caps=-all", "--"};
     }
     command.insert(command.end(), options.wrapper.begin(), options.wrapper.end());
     command.push_back(VELTRANE_BINARY);
@@ -318,8 +312,7 @@ std::string RunningProgram::StatusText()
     return result;
 }
 
-namespace
-{
+namespace {
 
 // The toolkit's log shows one message in a message box and several in a
 // dialog of its own: either is a showing window beside the main one.
@@ -331,8 +324,8 @@ AccessibleRef FindMessageWindow(pid_t pid)
     const int count = atspi_accessible_get_child_count(app.object, nullptr);
     for (int i = 0; i < count; ++i) {
         AccessibleRef window(atspi_accessible_get_child_at_index(app.object, i, nullptr));
-        if (window && NameOf(window.object) != "Veltrane"
-            && HasState(window.object, ATSPI_STATE_SHOWING))
+        if (window && NameOf(window.object) != "Veltrane" &&
+            HasState(window.object, ATSPI_STATE_SHOWING))
             return window;
     }
     return AccessibleRef();
@@ -367,10 +360,10 @@ std::optional<ScreenRect> RunningProgram::CharacterExtents(int offset)
         offset += atspi_text_get_character_count(text, nullptr);
     std::optional<ScreenRect> rect;
     if (offset >= 0) {
-        AtspiRect* box
-            = atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        AtspiRect* box =
+            atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, nullptr);
         if (box)
-            rect = ScreenRect { box->x, box->y, box->width, box->height };
+            rect = ScreenRect{box->x, box->y, box->width, box->height};
         g_free(box);
     }
     g_object_unref(text);
@@ -427,8 +420,8 @@ void RunningProgram::DismissMessageBox()
         throw std::runtime_error("no message box");
     AccessibleRef button = FindDescendant(window.object, [](AtspiAccessible* a) {
         const std::string name = NameOf(a);
-        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON
-            && (name == "OK" || name == "Close") && HasState(a, ATSPI_STATE_SHOWING);
+        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON &&
+               (name == "OK" || name == "Close") && HasState(a, ATSPI_STATE_SHOWING);
     });
     if (!button)
         throw std::runtime_error("no button to close the message box");

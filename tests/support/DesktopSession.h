@@ -9,15 +9,16 @@
 #include <vector>
 
 // A rectangle in screen pixels.
-struct ScreenRect {
+struct ScreenRect
+{
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
     bool Contains(const ScreenRect& inner) const
     {
-        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width
-            && inner.y + inner.height <= y + height;
+        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width &&
+               inner.y + inner.height <= y + height;
     }
 };
 
@@ -27,7 +28,8 @@ struct ScreenRect {
 class RunningProgram
 {
 public:
-    struct Options {
+    struct Options
+    {
         // Run without the privilege to override file modes, as a user
         // would; root could otherwise open any file.
         bool withoutFileModeOverride = false;
@@ -91,7 +93,8 @@ private:
 // that waits at a gate cannot say, so a first run, with nothing to do, is
 // asked: without a window manager every run's window has the same place
 // and size.
-struct ControlPlaces {
+struct ControlPlaces
+{
     ScreenRect quit;
     ScreenRect area;
 };
