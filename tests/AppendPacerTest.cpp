@@ -9,62 +9,68 @@ namespace
 
 using std::chrono::milliseconds;
 
-struct PacedAppend {
+struct PacedShow {
     const char* what;
-    std::vector<milliseconds> pieces;
-    // The first moment after the append's start when the next may run.
+    milliseconds cost;
+    // The first moment after the show's start when the next may run.
     milliseconds nextAfterStart;
 };
 
-// Cheap appends come once a frame. After a dear one the next waits four
-// times its dearest piece: what an append costs whatever its size stays a
-// fifth of the time at most, while a long text still goes in at once.
-const PacedAppend PacedAppends[] = {
-    { "instant", { milliseconds(0) }, milliseconds(40) },
-    { "cheap", { milliseconds(5) }, milliseconds(40) },
-    { "a fifth of a frame", { milliseconds(8) }, milliseconds(40) },
-    { "just dearer", { milliseconds(9) }, milliseconds(45) },
-    { "longer than a frame", { milliseconds(100) }, milliseconds(500) },
-    { "three pieces", { milliseconds(100), milliseconds(100), milliseconds(100) },
-        milliseconds(700) },
-    { "a cheap and a dear piece", { milliseconds(10), milliseconds(90) }, milliseconds(460) },
-    { "seconds", { milliseconds(2000) }, milliseconds(10000) },
+// Cheap shows come ten times a second. After a dear one the next waits
+// nine times its cost: what showing costs stays a tenth of the run at most.
+const PacedShow PacedShows[] = {
+    { "instant", milliseconds(0), milliseconds(100) },
+    { "cheap", milliseconds(5), milliseconds(100) },
+    { "a tenth of the interval", milliseconds(10), milliseconds(100) },
+    { "just dearer", milliseconds(11), milliseconds(110) },
+    { "as long as the interval", milliseconds(100), milliseconds(1000) },
+    { "seconds", milliseconds(2000), milliseconds(20000) },
 };
 
-TEST(AppendPacer, TheFirstAppendIsDueAtOnce)
+TEST(AppendPacer, TheFirstLookAndShowAreDueAtOnce)
 {
     const AppendPacer pacer;
-    EXPECT_TRUE(pacer.IsDue(AppendPacer::Clock::now()));
+    EXPECT_TRUE(pacer.IsLookDue(AppendPacer::Clock::now()));
+    EXPECT_TRUE(pacer.IsShowDue(AppendPacer::Clock::now()));
 }
 
-TEST(AppendPacer, WaitsAFrameOrFourTimesTheDearestPiece)
+TEST(AppendPacer, ShowsWaitATenthOfASecondOrNineTimesTheirCost)
 {
     const auto start = AppendPacer::Clock::now();
-    for (const PacedAppend& append : PacedAppends) {
+    for (const PacedShow& show : PacedShows) {
         AppendPacer pacer;
-        auto end = start;
-        for (const milliseconds piece : append.pieces) {
-            pacer.PieceAppended(1000, piece);
-            end += piece;
-        }
-        pacer.Appended(start, end);
-        EXPECT_FALSE(pacer.IsDue(start + append.nextAfterStart - milliseconds(1))) << append.what;
-        EXPECT_TRUE(pacer.IsDue(start + append.nextAfterStart)) << append.what;
+        pacer.Shown(start, start + show.cost);
+        EXPECT_FALSE(pacer.IsShowDue(start + show.nextAfterStart - milliseconds(1))) << show.what;
+        EXPECT_TRUE(pacer.IsShowDue(start + show.nextAfterStart)) << show.what;
     }
 }
 
-// Only the last append's pieces count.
-TEST(AppendPacer, ACheapAppendAfterADearOneWaitsOnlyAFrame)
+// Only the last show's cost counts.
+TEST(AppendPacer, ACheapShowAfterADearOneWaitsOnlyTheInterval)
 {
     const auto start = AppendPacer::Clock::now();
     AppendPacer pacer;
-    pacer.PieceAppended(1000, milliseconds(500));
-    pacer.Appended(start, start + milliseconds(500));
-    const auto next = start + milliseconds(2500);
-    ASSERT_TRUE(pacer.IsDue(next));
-    pacer.PieceAppended(1000, milliseconds(1));
-    pacer.Appended(next, next + milliseconds(1));
-    EXPECT_TRUE(pacer.IsDue(next + milliseconds(40)));
+    pacer.Shown(start, start + milliseconds(500));
+    const auto next = start + milliseconds(5000);
+    ASSERT_TRUE(pacer.IsShowDue(next));
+    pacer.Shown(next, next + milliseconds(1));
+    EXPECT_FALSE(pacer.IsShowDue(next + milliseconds(99)));
+    EXPECT_TRUE(pacer.IsShowDue(next + milliseconds(100)));
+}
+
+// Between shows the window looks at its queue every LookInterval after
+// its last look or show ended, however long the show waits.
+TEST(AppendPacer, LooksComeEveryFiftyMillisecondsAfterTheLastOneEnded)
+{
+    const auto start = AppendPacer::Clock::now();
+    AppendPacer pacer;
+    pacer.Shown(start, start + milliseconds(200));
+    EXPECT_FALSE(pacer.IsLookDue(start + milliseconds(249)));
+    EXPECT_TRUE(pacer.IsLookDue(start + milliseconds(250)));
+    EXPECT_FALSE(pacer.IsShowDue(start + milliseconds(250)));
+    pacer.Looked(start + milliseconds(260));
+    EXPECT_FALSE(pacer.IsLookDue(start + milliseconds(309)));
+    EXPECT_TRUE(pacer.IsLookDue(start + milliseconds(310)));
 }
 
 struct AppendedPiece {

@@ -136,9 +136,10 @@ TEST_F(VeltraneDialogTest, EnableQuitShowsEveryLineInOrderAndEnablesTheButton)
     EXPECT_TRUE(dialog.ExitButton->IsEnabled());
 }
 
-// Lines are appended in batches, but while appends are cheap a line waits
-// no longer than a frame, however long the pause before the next one.
-TEST_F(VeltraneDialogTest, ALineReachesTheStatusAreaByTheNextFrame)
+// Lines are appended in batches, but while showing is cheap a line waits
+// no longer than a tenth of a second, however long the pause before the
+// next one.
+TEST_F(VeltraneDialogTest, ALineReachesTheStatusAreaWithinATenthOfASecond)
 {
     dialog.Show(true);
     dialog.AppendStatus("first");

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-void AppendPacer::Appended(Clock::time_point start, Clock::time_point end)
+void AppendPacer::Shown(Clock::time_point start, Clock::time_point end)
 {
-    NextAppend = std::max(start + FrameInterval, end + WaitPerPieceCost * DearestPiece);
-    DearestPiece = Clock::duration::zero();
+    NextShow = std::max(start + ShowInterval, end + WaitPerShowCost * (end - start));
+    Looked(end);
 }
 
 void AppendPacer::PieceAppended(std::size_t length, Clock::duration cost)
 {
-    DearestPiece = std::max(DearestPiece, cost);
     using Seconds = std::chrono::duration<double>;
     // A piece that was unusually quick says little about the next one:
     // grow by four at most.

@@ -4,47 +4,52 @@
 #include <chrono>
 #include <cstddef>
 
-// Decides when the status lines that wait go into the status area, and in
-// pieces of what size.
+// Decides when the window looks at its queue, when the status lines that
+// wait are shown (appended and painted), and in pieces of what size.
 //
-// A screen shows a few dozen frames a second, so appending more often
-// than once a frame only costs time. The window answers nothing while
-// text goes in, so a long append is cut into pieces that each take about
-// PieceBudget, going by what the last piece cost per character. And an
-// append into a plain text control may cost time in proportion to the
-// text already there, whatever it adds: appending at a fixed rate would
-// make a long run quadratic. So after an append whose dearest piece took
-// t, the next waits for several times t, and that cost stays a bounded
-// share of the run however long the text grows.
+// Showing costs the window time in which no file is converted, and in a
+// plain text control an append or a paint may cost in proportion to the
+// text already there. So after a show that took t the next one waits
+// WaitPerShowCost times t: the window's share of the run stays a tenth at
+// most, however the costs grow, and lines still come several times a
+// second while showing is cheap. Between shows the window only looks at
+// its queue, which is cheap, so that it answers the system promptly. A
+// long append is cut into pieces of about PieceBudget each, going by what
+// the last piece cost per character, with a look between pieces.
 class AppendPacer
 {
 public:
     using Clock = std::chrono::steady_clock;
 
-    static constexpr std::chrono::milliseconds FrameInterval { 40 };
-    // With 4, what every append costs takes at most a fifth of the run.
-    static constexpr int WaitPerPieceCost = 4;
+    // Lines shown ten times a second look as live as lines shown every frame.
+    static constexpr std::chrono::milliseconds ShowInterval { 100 };
+    static constexpr int WaitPerShowCost = 9;
+    // Well within the quarter of a second in which a window should answer.
+    static constexpr std::chrono::milliseconds LookInterval { 50 };
     static constexpr std::chrono::milliseconds PieceBudget { 100 };
     // Each piece also pays for what an append costs whatever its size;
     // pieces no smaller than about a hundred lines keep that a small part.
     static constexpr std::size_t MinPieceLength = 4096;
 
-    // Whether an append may start at `now`.
-    bool IsDue(Clock::time_point now) const { return now >= NextAppend; }
+    // Whether the window should look at its queue at `now`.
+    bool IsLookDue(Clock::time_point now) const { return now >= NextLook; }
+    // Records a look, or a show, at `now`.
+    void Looked(Clock::time_point now) { NextLook = now + LookInterval; }
 
-    // Records an append, all of its pieces, that ran from `start` to `end`.
-    void Appended(Clock::time_point start, Clock::time_point end);
+    // Whether the lines that wait may be shown at `now`.
+    bool IsShowDue(Clock::time_point now) const { return now >= NextShow; }
+    // Records a show, all of its pieces and its paint, from `start` to `end`.
+    void Shown(Clock::time_point start, Clock::time_point end);
 
     // How many characters the next piece should hold.
     std::size_t PieceLength() const { return NextPieceLength; }
-
     // Records a piece of `length` characters that took `cost`.
     void PieceAppended(std::size_t length, Clock::duration cost);
 
 private:
-    Clock::time_point NextAppend {};
+    Clock::time_point NextLook {};
+    Clock::time_point NextShow {};
     std::size_t NextPieceLength = 4 * MinPieceLength;
-    Clock::duration DearestPiece {};
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "HeldInput.h"
 #include "PaintNow.h"
 #include "StatusArea.h"
+#include "WindowCost.h"
 
 #include <wx/button.h>
 #include <wx/icon.h>
@@ -90,46 +91,62 @@ std::size_t PieceOfLines(const wxString& text, std::size_t from, std::size_t lim
 
 void VeltraneDialog::ShowPendingStatus()
 {
-    if (PendingStatus.empty())
-        return;
-    const auto start = AppendPacer::Clock::now();
     for (std::size_t from = 0; from < PendingStatus.length();) {
         // The window answers and paints between pieces.
         if (from > 0)
-            PaintLeavingInputQueued(*this);
+            PaintWhileWorking();
         const std::size_t length = PieceOfLines(PendingStatus, from, StatusPacer.PieceLength());
         const auto pieceStart = AppendPacer::Clock::now();
         AppendToStatusArea(*StatusWindow, PendingStatus.Mid(from, length));
-        StatusPacer.PieceAppended(length, AppendPacer::Clock::now() - pieceStart);
+        const auto pieceCost = AppendPacer::Clock::now() - pieceStart;
+        CountWindowCost(WindowWork::Append, pieceCost);
+        StatusPacer.PieceAppended(length, pieceCost);
         from += length;
     }
     PendingStatus.clear();
-    StatusPacer.Appended(start, AppendPacer::Clock::now());
+}
+
+void VeltraneDialog::PaintWhileWorking()
+{
+    const auto start = AppendPacer::Clock::now();
+    PaintLeavingInputQueued(*this);
+    const auto end = AppendPacer::Clock::now();
+    CountWindowCost(WindowWork::Paint, end - start);
+    StatusPacer.Looked(end);
 }
 
 void VeltraneDialog::Update()
 {
     if (IsModal()) {
         ShowPendingStatus();
-    } else {
-        // No event loop runs while the work goes on, so the dialog paints
-        // here, once a frame: a screen shows no more.
-        const auto now = AppendPacer::Clock::now();
-        if (now - LastPaint < AppendPacer::FrameInterval)
-            return;
-        LastPaint = now;
-        if (StatusPacer.IsDue(now))
-            ShowPendingStatus();
-        ShowStatusAreaEnd(*StatusWindow);
-        PaintLeavingInputQueued(*this);
+        wxDialog::Update();
+        return;
     }
+    // No event loop runs while the work goes on, so the dialog looks at
+    // its queue and paints from here, at the pace that the pacer sets.
+    const auto now = AppendPacer::Clock::now();
+    if (!StatusPacer.IsLookDue(now))
+        return;
+    if (PendingStatus.empty() || !StatusPacer.IsShowDue(now)) {
+        PaintWhileWorking();
+        return;
+    }
+    ShowPendingStatus();
+    const auto paintStart = AppendPacer::Clock::now();
+    ShowStatusAreaEnd(*StatusWindow);
+    PaintLeavingInputQueued(*this);
+    // Waits until the display has drawn the new lines.
     wxDialog::Update();
+    const auto end = AppendPacer::Clock::now();
+    CountWindowCost(WindowWork::Paint, end - paintStart);
+    StatusPacer.Shown(now, end);
 }
 
 void VeltraneDialog::EnableQuit()
 {
     ShowPendingStatus();
     ShowStatusAreaEnd(*StatusWindow);
+    ReportWindowCost();
     // What the user did to the disabled window must not act now that it
     // is enabled: a click on the grey Quit would end the program the
     // moment the work is done, before the report could be read.

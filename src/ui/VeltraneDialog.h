@@ -24,8 +24,8 @@ public:
     // Adds `text` and a line break to the end of the status, in call
     // order. While the work runs the line may wait, so that a long run
     // appends in batches: it is in the status area by the next paint
-    // that appending's pace allows, at most a frame later while appends
-    // are cheap, and always once ShowPendingStatus or EnableQuit returns.
+    // that the pacer allows, a tenth of a second later while showing is
+    // cheap, and always once ShowPendingStatus or EnableQuit returns.
     void AppendStatus(const wxString& text);
     // Puts every line that waits into the status area now.
     void ShowPendingStatus();
@@ -35,8 +35,9 @@ public:
     void OnQuit(wxCommandEvent& event);
     void OnKeyBeforeControls(wxKeyEvent& event);
 
-    // Repaints at once, as far as a screen can show it: while the work
-    // runs, at most once a frame, with the lines that wait.
+    // Repaints at once, as far as it is worth it: while the work runs,
+    // the window answers and paints every few dozen milliseconds and shows
+    // the lines that wait at the pace that their cost allows.
     void Update() override;
 
     wxButton* ExitButton;
@@ -45,9 +46,11 @@ public:
     wxBoxSizer* MainSizer;
 
 private:
+    // Paints what is invalid and answers the system, leaving input queued.
+    void PaintWhileWorking();
+
     wxString PendingStatus;
     AppendPacer StatusPacer;
-    AppendPacer::Clock::time_point LastPaint;
 };
 
 // The dialog that every outcome is reported to while the work runs.
