@@ -3,6 +3,10 @@
 # old-header .syx files, alternating runs, and prints a Markdown table:
 # bench/reference_walker.c goes by whole paths (nftw),
 # bench/handle_walker.c by folder handles (openat), as the program does.
+# Beside the ratios: the window's share of the program's work (appending
+# and painting, counted by the benchmark build), the CPU it burns after
+# Quit is enabled and for one resize, the slowest answer to a window
+# manager's ping meanwhile, and peak memory.
 #   bench/run.sh               N = 10,000 and 100,000, 5 runs each
 #   bench/run.sh 1000000       other sizes, as arguments
 #   RUNS=9 bench/run.sh        more runs per size
@@ -25,7 +29,8 @@ if [ -z "${VELTRANE_BENCH_DISPLAY:-}" ]; then
 fi
 
 build="$here/build/bench"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_BENCH=ON >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_BENCH=ON \
+    -DVELTRANE_COUNT_WINDOW_COST=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target veltrane time_program reference_walker handle_walker >/dev/null
 
 runs="${RUNS:-5}"
@@ -46,29 +51,32 @@ time_walker() {
     echo "$(echo "$(date +%s.%N) - $start" | bc -l) $kib"
 }
 
-echo "| files | veltrane (s) | nftw walker (s) | ratio | handle walker (s) | ratio | veltrane peak (MiB) | walkers' peak (MiB) |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| files | veltrane (s) | nftw walker (s) | ratio | handle walker (s) | ratio | window's share | CPU after Quit (s) | CPU of a resize (s) | slowest answer after (ms) | veltrane peak (MiB) | walkers' peak (MiB) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for n in "${sizes[@]}"; do
     tree="$work/tree-$n"
     python3 "$here/bench/tree.py" make "$tree" "$n"
     : > "$work/program"; : > "$work/nftw"; : > "$work/handles"; : > "$work/ratio"; : > "$work/handle-ratio"
     for ((run = 1; run <= runs; run++)); do
         python3 "$here/bench/tree.py" restore "$tree"
-        read -r program_s program_kib < <("$build/bench/time_program" "$n" "$tree")
+        read -r program_s program_kib share after_quit resize answer \
+            < <("$build/bench/time_program" "$n" "$tree")
         python3 "$here/bench/tree.py" restore "$tree"
         read -r nftw_s nftw_kib < <(time_walker reference_walker "$tree" "$n")
         python3 "$here/bench/tree.py" restore "$tree"
         read -r handles_s handles_kib < <(time_walker handle_walker "$tree" "$n")
-        echo "$program_s $program_kib" >> "$work/program"
+        echo "$program_s $program_kib $share $after_quit $resize $answer" >> "$work/program"
         echo "$nftw_s $nftw_kib" >> "$work/nftw"
         echo "$handles_s $handles_kib" >> "$work/handles"
         echo "$program_s / $nftw_s" | bc -l >> "$work/ratio"
         echo "$program_s / $handles_s" | bc -l >> "$work/handle-ratio"
     done
-    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f | %.1f |\n' "$n" \
+    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$n" \
         "$(cut -d' ' -f1 "$work/program" | median)" "$(cut -d' ' -f1 "$work/nftw" | median)" \
         "$(median < "$work/ratio")" \
         "$(cut -d' ' -f1 "$work/handles" | median)" "$(median < "$work/handle-ratio")" \
+        "$(cut -d' ' -f3 "$work/program" | median)" "$(cut -d' ' -f4 "$work/program" | median)" \
+        "$(cut -d' ' -f5 "$work/program" | median)" "$(cut -d' ' -f6 "$work/program" | sort -g | tail -n 1)" \
         "$(cut -d' ' -f2 "$work/program" | median | awk '{ print $1 / 1024 }')" \
         "$(cut -d' ' -f2 "$work/nftw" "$work/handles" | median | awk '{ print $1 / 1024 }')"
     rm -rf "$tree"

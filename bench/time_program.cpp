@@ -1,18 +1,33 @@
 // Times one run of the program as its user sees it: from the start of the
 // process until the Quit button is enabled with every line in the status
-// area. Prints the seconds and the peak resident memory in KiB.
+// area. Then, with the work done, it measures what the window costs
+// afterwards: the CPU it burns until it is idle, and again after one
+// resize, and meanwhile the slowest answer to a window manager's question
+// whether the window still answers (WindowPing.h).
+// Prints, space-separated: the seconds, the peak resident memory in KiB,
+// the window's share of the work (appending and painting, from a build
+// with VELTRANE_COUNT_WINDOW_COST, or -1), the CPU seconds after Quit is
+// enabled, the CPU seconds of one resize, and the slowest answer in ms.
 //   time_program EXPECTED_LINES PATH...
 
+#include "WindowPing.h"
 #include "support/DesktopSession.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 long PeakMemoryKiB(pid_t pid)
 {
@@ -22,6 +37,64 @@ long PeakMemoryKiB(pid_t pid)
         if (line.rfind("VmHWM:", 0) == 0)
             return std::stol(line.substr(6));
     return -1;
+}
+
+// User and system time of the process so far, in seconds.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all;
+    std::getline(stat, all);
+    // The fields after the command's name, which may hold blanks.
+    std::istringstream fields(all.substr(all.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::stol(field);
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Waits until the program has burnt no CPU for half a second, asking it a
+// question every 50 ms; returns the CPU it burnt and keeps the slowest
+// answer.
+double CpuUntilIdle(RunningProgram& program, WindowPing& ping, double& slowestAnswerMs)
+{
+    const double start = CpuSeconds(program.Pid());
+    double last = start;
+    auto quietSince = Clock::now();
+    const auto limit = Clock::now() + std::chrono::minutes(5);
+    while (Clock::now() - quietSince < std::chrono::milliseconds(500) && Clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const double answerMs = ping.Ask();
+        // An unanswered question counts as the longest wait.
+        slowestAnswerMs = std::max(slowestAnswerMs, answerMs < 0 ? 10000.0 : answerMs);
+        const double now = CpuSeconds(program.Pid());
+        if (now > last + 0.015)
+            quietSince = Clock::now();
+        last = now;
+    }
+    return last - start;
+}
+
+double WindowShare(const std::string& costFile)
+{
+    std::ifstream in(costFile);
+    std::string line;
+    double work = 0;
+    double window = 0;
+    while (std::getline(in, line)) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, equals);
+        const double value = std::stod(line.substr(equals + 1));
+        if (key == "work_ms")
+            work = value;
+        else if (key == "append_ms" || key == "paint_ms")
+            window += value;
+    }
+    return work > 0 ? window / work : -1;
 }
 
 } // namespace
@@ -34,8 +107,14 @@ int main(int argc, char** argv)
     }
     const long expectedLines = std::stol(argv[1]);
     const std::vector<std::string> arguments(argv + 2, argv + argc);
+    char costFile[] = "/tmp/veltrane-window-cost-XXXXXX";
+    const int costFd = mkstemp(costFile);
+    if (costFd < 0)
+        return 2;
+    close(costFd);
+    setenv("VELTRANE_WINDOW_COST_FILE", costFile, 1);
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     RunningProgram program(arguments);
     while (!program.IsQuitEnabled()) {
         if (program.HasExited()) {
@@ -44,19 +123,26 @@ int main(int argc, char** argv)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const auto done = std::chrono::steady_clock::now();
+    const auto done = Clock::now();
 
     const std::string text = program.StatusText();
-    long lines = 0;
-    for (char c : text)
-        lines += c == '\n';
+    const long lines = CountLines(text);
+    double slowestAnswerMs = 0;
+    WindowPing ping(program.Pid());
+    const double afterQuit = CpuUntilIdle(program, ping, slowestAnswerMs);
+    RunCommand("xdotool search --onlyvisible --pid " + std::to_string(program.Pid())
+               + " --name '^Veltrane$' windowsize --sync 700 500 >/dev/null 2>&1");
+    const double resize = CpuUntilIdle(program, ping, slowestAnswerMs);
     const long peak = PeakMemoryKiB(program.Pid());
     program.ClickQuit();
     program.WaitForExit();
+    const double share = WindowShare(costFile);
+    std::remove(costFile);
     if (lines != expectedLines) {
         std::fprintf(stderr, "expected %ld lines, found %ld\n", expectedLines, lines);
         return 1;
     }
-    std::printf("%.3f %ld\n", std::chrono::duration<double>(done - start).count(), peak);
+    std::printf("%.3f %ld %.3f %.2f %.2f %.0f\n", std::chrono::duration<double>(done - start).count(), peak,
+                share, afterQuit, resize, slowestAnswerMs);
     return 0;
 }

@@ -1,0 +1,62 @@
+#include "WindowPing.h"
+
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+WindowPing::WindowPing(pid_t pid)
+{
+    const std::string search
+        = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Veltrane$' 2>/dev/null";
+    if (FILE* found = popen(search.c_str(), "r")) {
+        if (std::fscanf(found, "%lu", &window) != 1)
+            window = 0;
+        pclose(found);
+    }
+    display = XOpenDisplay(nullptr);
+    if (display != nullptr)
+        // The answer goes to the root window, for the window manager.
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+}
+
+WindowPing::~WindowPing()
+{
+    if (display != nullptr)
+        XCloseDisplay(display);
+}
+
+double WindowPing::Ask()
+{
+    if (display == nullptr || window == 0)
+        return -1;
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    const long token = ++asked;
+    XEvent question {};
+    question.xclient.type = ClientMessage;
+    question.xclient.window = window;
+    question.xclient.message_type = protocols;
+    question.xclient.format = 32;
+    question.xclient.data.l[0] = static_cast<long>(ping);
+    question.xclient.data.l[1] = token;
+    question.xclient.data.l[2] = static_cast<long>(window);
+    const auto start = std::chrono::steady_clock::now();
+    XSendEvent(display, window, False, NoEventMask, &question);
+    XFlush(display);
+    const auto deadline = start + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == protocols
+                && event.xclient.data.l[0] == static_cast<long>(ping) && event.xclient.data.l[1] == token)
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        pollfd connection { ConnectionNumber(display), POLLIN, 0 };
+        poll(&connection, 1, 10);
+    }
+    return -1;
+}

@@ -1,0 +1,30 @@
+#ifndef VELTRANE_BENCH_WINDOWPING_H
+#define VELTRANE_BENCH_WINDOWPING_H
+
+#include <sys/types.h>
+
+typedef struct _XDisplay Display;
+
+// Asks a program's window whether it still answers, as a window manager
+// does (_NET_WM_PING): GDK answers from its event loop, where it would
+// handle a click or a key, so the time to answer is how long a click
+// would wait.
+class WindowPing
+{
+public:
+    explicit WindowPing(pid_t pid);
+    ~WindowPing();
+    WindowPing(const WindowPing&) = delete;
+    WindowPing& operator=(const WindowPing&) = delete;
+
+    // The milliseconds until the answer, or -1 when none came in 10 s or
+    // the window was not found.
+    double Ask();
+
+private:
+    Display* display = nullptr;
+    unsigned long window = 0;
+    long asked = 0;
+};
+
+#endif
