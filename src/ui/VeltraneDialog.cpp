@@ -11,9 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#ifndef __WINDOWS__
 #include "AppIcon.h"
-#endif
 
 const wxWindowID VeltraneDialog::ID_StatusWindow = wxNewId();
 const wxWindowID VeltraneDialog::ID_ExitButton = wxNewId();
@@ -56,14 +54,7 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
         wxCommandEventHandler(VeltraneDialog::OnQuit), nullptr, this);
     Connect(wxEVT_CHAR_HOOK, wxKeyEventHandler(VeltraneDialog::OnKeyBeforeControls), nullptr, this);
 
-#ifdef __WINDOWS__
-    // The resource compiler stores the group's name as AAAA, without
-    // quotes: a name with quotes finds nothing. The bundle takes every
-    // size, for the title bar and the taskbar alike.
-    SetIcons(wxIconBundle(wxS("AAAA"), nullptr));
-#else
     SetIcons(AppIconBundle());
-#endif
 }
 
 void VeltraneDialog::AppendStatus(const wxString& text)
