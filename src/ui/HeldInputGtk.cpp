@@ -1,6 +1,6 @@
 #include "HeldInput.h"
 
-#include "GtkPaint.h"
+#include "GtkUserInput.h"
 
 #include <gtk/gtk.h>
 

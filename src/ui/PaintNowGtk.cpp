@@ -1,6 +1,6 @@
 #include "PaintNow.h"
 
-#include "GtkPaint.h"
+#include "GtkUserInput.h"
 
 #include <wx/evtloop.h>
 

@@ -1,9 +1,13 @@
-#ifndef VELTRANE_UI_GTKPAINT_H
-#define VELTRANE_UI_GTKPAINT_H
+#ifndef VELTRANE_UI_GTKUSERINPUT_H
+#define VELTRANE_UI_GTKUSERINPUT_H
 
 #include <chrono>
 
 typedef union _GdkEvent GdkEvent;
+
+// What the GTK files of painting now and of held input share: which of
+// GTK's events are the user's input, and painting with that input held
+// back. Defined in PaintNowGtk.cpp.
 
 // Keys, clicks, scrolling, touches, drags and the close box: what a user
 // does to the window, as opposed to what the system tells it.
