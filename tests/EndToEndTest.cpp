@@ -1,8 +1,8 @@
 // The built program, started with real arguments under the test display,
 // read through the accessibility interface and ended with a real click.
 
-#include "support/DesktopSession.h"
 #include "support/Fixtures.h"
+#include "support/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,11 @@
 // program as a user starts it.
 
 #include "support/CaseNames.h"
-#include "support/DesktopSession.h"
+#include "support/ControlPlaces.h"
+#include "support/DesktopInput.h"
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
+#include "support/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

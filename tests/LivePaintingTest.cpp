@@ -2,9 +2,10 @@
 // with Quit disabled; when it is done, the last line and an enabled Quit.
 // What is on screen is read from screenshots of the X display.
 
-#include "support/DesktopSession.h"
+#include "support/ControlPlaces.h"
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
+#include "support/RunningProgram.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>

@@ -1,9 +1,9 @@
 // The program under conditions a run must survive: names in any encoding,
 // refused folders, read-only disks, and being killed half-way.
 
-#include "support/DesktopSession.h"
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
+#include "support/RunningProgram.h"
 
 #include <gtest/gtest.h>
 
