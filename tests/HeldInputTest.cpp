@@ -66,7 +66,7 @@ TEST_F(LongRun, ClicksAndKeysOnTheGreyWindowNeverActAfterTheWork)
 
     // Enter alone ends the finished run.
     program.PressKey("Return");
-    EXPECT_EQ(program.WaitForExit(), 255);
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
     EXPECT_EQ(CountConverted(), Files + 1);
 }
 
@@ -79,7 +79,7 @@ TEST_F(LongRun, ACloseRequestMidRunEndsTheProgramOnceTheWorkIsDone)
     gate.Open();
 
     // Nothing is cut short: every file is converted, then the window goes.
-    EXPECT_EQ(program.WaitForExit(120s), 255);
+    EXPECT_EQ(program.WaitForExit(120s), ProgramExitStatus);
     EXPECT_EQ(CountConverted(), Files + 1);
 }
 
@@ -100,7 +100,7 @@ TEST_P(FinishedRun, OneKeyEndsItAsQuitDoes)
     RunningProgram program({folder.Path().string()});
     ASSERT_TRUE(program.WaitUntilQuitEnabled());
     program.PressKey(GetParam().key);
-    EXPECT_EQ(program.WaitForExit(), 255);
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FinishedRun,
@@ -123,7 +123,7 @@ TEST(FinishedRunKeyboard, TabReachesTheStatusAreaAndComesBackToQuit)
     EXPECT_NE(program.StatusText().find("a.syx: successfully changed"), std::string::npos);
     program.PressKey("Tab");
     program.PressKey("space");
-    EXPECT_EQ(program.WaitForExit(), 255);
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
 } // namespace

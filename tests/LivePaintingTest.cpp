@@ -99,7 +99,7 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
     EXPECT_GT(CountInk(Screenshot(shots, "done.png"), *area, 100), 200);
 
     program.ClickQuit();
-    EXPECT_EQ(program.WaitForExit(), 255);
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
 } // namespace

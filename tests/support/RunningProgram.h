@@ -73,6 +73,10 @@ private:
     int exitStatus = 0;
 };
 
+// OnInit returns false, so the toolkit ends the program with -1, which
+// whoever waits for the process sees as 255, however the user ended it.
+constexpr int ProgramExitStatus = 255;
+
 // The number of line breaks in a status text.
 int CountLines(const std::string& text);
 
