@@ -9,6 +9,7 @@
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
 #include "support/RunningProgram.h"
+#include "support/SyxLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +26,15 @@ class LongRun : public ::testing::Test
 protected:
     static constexpr int Files = 4000;
 
-    void SetUp() override
-    {
-        for (int i = 0; i < Files; ++i)
-            folder.Write(
-                "bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx", OldHeader());
-        folder.Write("last.syx", OldHeader());
-    }
+    void SetUp() override { folder.Write("last.syx", OldHeader()); }
 
     int CountConverted() const
     {
-        int converted = ReadAll(folder / "last.syx") == NewHeader();
-        for (int i = 0; i < Files; ++i)
-            converted
-                += ReadAll(folder
-                       / ("bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx"))
-                == NewHeader();
-        return converted;
+        return (ReadAll(folder / "last.syx") == NewHeader()) + library.CountHolding(NewHeader());
     }
 
     TempFolder folder;
+    const SyxLibrary library{folder, Files, 200, OldHeader()};
 };
 
 TEST_F(LongRun, ClicksAndKeysOnTheGreyWindowNeverActAfterTheWork)

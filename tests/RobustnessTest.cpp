@@ -5,6 +5,7 @@
 #include "support/OpenGate.h"
 #include "support/RunOutcome.h"
 #include "support/RunningProgram.h"
+#include "support/SyxLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -124,21 +125,15 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
     const std::string body = "\x01\x02\x03\x04\x05\x06\x07\xF7";
     constexpr int Folders = 40;
     constexpr int FilesPerFolder = 750;
-    for (int f = 0; f < Folders; ++f)
-        for (int i = 0; i < FilesPerFolder; ++i)
-            folder.Write("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx",
-                         OldHeader() + body);
+    const SyxLibrary library(folder, Folders * FilesPerFolder, FilesPerFolder, OldHeader() + body);
 
     auto countConverted = [&] {
         int converted = 0;
-        for (int f = 0; f < Folders; ++f) {
-            for (int i = 0; i < FilesPerFolder; ++i) {
-                const std::string bytes =
-                    ReadAll(folder / ("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx"));
-                EXPECT_TRUE(bytes == OldHeader() + body || bytes == NewHeader() + body)
-                    << "damaged file bank" << f << "/p" << i << ".syx";
-                converted += bytes == NewHeader() + body;
-            }
+        for (int i = 0; i < library.Files(); ++i) {
+            const std::string bytes = ReadAll(library.File(i));
+            EXPECT_TRUE(bytes == OldHeader() + body || bytes == NewHeader() + body)
+                << "damaged file " << library.File(i);
+            converted += bytes == NewHeader() + body;
         }
         return converted;
     };
