@@ -11,7 +11,7 @@
 //   time_program EXPECTED_LINES PATH...
 
 #include "WindowPing.h"
-#include "support/DesktopSession.h"
+#include "support/RunningProgram.h"
 
 #include <unistd.h>
 

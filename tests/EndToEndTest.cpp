@@ -1,8 +1,9 @@
 // The built program, started with real arguments under the test display,
 // read through the accessibility interface and ended with a real click.
 
-#include "support/DesktopSession.h"
 #include "support/Fixtures.h"
+#include "support/RunOutcome.h"
+#include "support/RunningProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -10,32 +11,11 @@
 
 namespace {
 
-// OnInit returns false, so the toolkit ends the process with -1.
-constexpr int ExitStatus = 255;
-
-struct Outcome
-{
-    std::string statusText;
-    std::optional<int> exitStatus;
-};
-
-Outcome RunToTheEnd(const std::vector<std::string>& arguments,
-                    const RunningProgram::Options& options = {})
-{
-    RunningProgram program(arguments, options);
-    EXPECT_TRUE(program.WaitUntilQuitEnabled()) << "the work did not end";
-    Outcome outcome;
-    outcome.statusText = program.StatusText();
-    program.ClickQuit();
-    outcome.exitStatus = program.WaitForExit();
-    return outcome;
-}
-
 TEST(EndToEnd, WithoutArgumentsThereIsNothingToDo)
 {
-    const Outcome outcome = RunToTheEnd({});
+    const RunOutcome outcome = RunToTheEnd({});
     EXPECT_EQ(outcome.statusText, "nothing to do\n");
-    EXPECT_EQ(outcome.exitStatus, ExitStatus);
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
 }
 
 // Every argument is a path, handled in order, each with its own lines.
@@ -48,9 +28,9 @@ TEST(EndToEnd, ArgumentsAreHandledInOrderAsPaths)
     folder.Write("bank/readme.txt", "text");
     const auto text = folder.Write("notes.txt", OldHeader());
 
-    const Outcome outcome = RunToTheEnd({patch.string(), (folder / "missing.syx").string(), "",
-                                         "-h", "--display=:99", (folder / "bank").string() + "/",
-                                         text.string(), patch.string()});
+    const RunOutcome outcome = RunToTheEnd({patch.string(), (folder / "missing.syx").string(), "",
+                                            "-h", "--display=:99", (folder / "bank").string() + "/",
+                                            text.string(), patch.string()});
 
     const std::string missing = (folder / "missing.syx").string();
     EXPECT_EQ(outcome.statusText, "patch.syx: successfully changed\n" + missing +
@@ -62,7 +42,7 @@ TEST(EndToEnd, ArgumentsAreHandledInOrderAsPaths)
                                       "a.syx: successfully changed\n"
                                       "notes.txt: not a .SYX file\n"
                                       "patch.syx: already in new format\n");
-    EXPECT_EQ(outcome.exitStatus, ExitStatus);
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
     EXPECT_EQ(ReadAll(patch), NewHeader() + "body");
     EXPECT_EQ(ReadAll(folder / "bank/a.syx"), NewHeader());
     EXPECT_EQ(ReadAll(text), OldHeader());
@@ -89,7 +69,7 @@ TEST(EndToEnd, AReadOnlyFileIsAReadErrorAndTheToolkitShowsWhy)
     ASSERT_TRUE(program.WaitForMessageBox()) << "the toolkit's error message is not shown";
     program.DismissMessageBox();
     program.ClickQuit();
-    EXPECT_EQ(program.WaitForExit(), ExitStatus);
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 // program as a user starts it.
 
 #include "support/CaseNames.h"
-#include "support/DesktopSession.h"
+#include "support/ControlPlaces.h"
+#include "support/DesktopInput.h"
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
+#include "support/RunningProgram.h"
+#include "support/SyxLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +26,15 @@ class LongRun : public ::testing::Test
 protected:
     static constexpr int Files = 4000;
 
-    void SetUp() override
-    {
-        for (int i = 0; i < Files; ++i)
-            folder.Write(
-                "bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx", OldHeader());
-        folder.Write("last.syx", OldHeader());
-    }
+    void SetUp() override { folder.Write("last.syx", OldHeader()); }
 
     int CountConverted() const
     {
-        int converted = ReadAll(folder / "last.syx") == NewHeader();
-        for (int i = 0; i < Files; ++i)
-            converted
-                += ReadAll(folder
-                       / ("bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx"))
-                == NewHeader();
-        return converted;
+        return (ReadAll(folder / "last.syx") == NewHeader()) + library.CountHolding(NewHeader());
     }
 
     TempFolder folder;
+    const SyxLibrary library{folder, Files, 200, OldHeader()};
 };
 
 TEST_F(LongRun, ClicksAndKeysOnTheGreyWindowNeverActAfterTheWork)
@@ -64,7 +56,7 @@ TEST_F(LongRun, ClicksAndKeysOnTheGreyWindowNeverActAfterTheWork)
 
     // Enter alone ends the finished run.
     program.PressKey("Return");
-    EXPECT_EQ(program.WaitForExit(), 255);
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
     EXPECT_EQ(CountConverted(), Files + 1);
 }
 
@@ -77,7 +69,7 @@ TEST_F(LongRun, ACloseRequestMidRunEndsTheProgramOnceTheWorkIsDone)
     gate.Open();
 
     // Nothing is cut short: every file is converted, then the window goes.
-    EXPECT_EQ(program.WaitForExit(120s), 255);
+    EXPECT_EQ(program.WaitForExit(120s), ProgramExitStatus);
     EXPECT_EQ(CountConverted(), Files + 1);
 }
 
@@ -98,7 +90,7 @@ TEST_P(FinishedRun, OneKeyEndsItAsQuitDoes)
     RunningProgram program({folder.Path().string()});
     ASSERT_TRUE(program.WaitUntilQuitEnabled());
     program.PressKey(GetParam().key);
-    EXPECT_EQ(program.WaitForExit(), 255);
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FinishedRun,
@@ -121,7 +113,7 @@ TEST(FinishedRunKeyboard, TabReachesTheStatusAreaAndComesBackToQuit)
     EXPECT_NE(program.StatusText().find("a.syx: successfully changed"), std::string::npos);
     program.PressKey("Tab");
     program.PressKey("space");
-    EXPECT_EQ(program.WaitForExit(), 255);
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // with Quit disabled; when it is done, the last line and an enabled Quit.
 // What is on screen is read from screenshots of the X display.
 
-#include "support/DesktopSession.h"
+#include "support/ControlPlaces.h"
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
+#include "support/RunningProgram.h"
+#include "support/SyxLibrary.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -49,9 +51,7 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
 {
     TempFolder folder;
     constexpr int Files = 100000;
-    for (int i = 0; i < Files - 1; ++i)
-        folder.Write(
-            "bank" + std::to_string(i / 200) + "/p" + std::to_string(i) + ".syx", OldHeader());
+    const SyxLibrary library(folder, Files - 1, 200, OldHeader());
     // The folder's own file is walked last; its gate holds the program
     // there, so the shot shows the window at work on a machine of any
     // speed. Waiting there, the program cannot say where its controls are.
@@ -98,7 +98,7 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
     EXPECT_GT(CountInk(Screenshot(shots, "done.png"), *area, 100), 200);
 
     program.ClickQuit();
-    EXPECT_EQ(program.WaitForExit(), 255);
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
 } // namespace

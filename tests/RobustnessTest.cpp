@@ -1,9 +1,11 @@
 // The program under conditions a run must survive: names in any encoding,
 // refused folders, read-only disks, and being killed half-way.
 
-#include "support/DesktopSession.h"
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
+#include "support/RunOutcome.h"
+#include "support/RunningProgram.h"
+#include "support/SyxLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int ExitStatus = 255;
-
-// Waits for the work to end, reads the status area and quits; where the
-// toolkit reports an error it shows a message box first, which is closed.
-std::string EndRun(RunningProgram& program, bool expectMessageBox = false)
-{
-    EXPECT_TRUE(program.WaitUntilQuitEnabled()) << "the work did not end";
-    const std::string text = program.StatusText();
-    if (expectMessageBox) {
-        EXPECT_TRUE(program.WaitForMessageBox()) << "the toolkit showed no message";
-        program.DismissMessageBox();
-    }
-    program.ClickQuit();
-    EXPECT_EQ(program.WaitForExit(), ExitStatus);
-    return text;
-}
 
 // A locale whose character set is Latin-1, compiled into the test's own
 // folder: the machine need not have it installed.
@@ -72,10 +57,12 @@ TEST_P(ArgumentBytesTest, ArgumentsReachTheFileSystemUnchanged)
     RunningProgram program({utf8.string(), latin1.string(), (folder / "bank \xFF").string(), missing},
                            options);
 
-    EXPECT_EQ(EndRun(program), "caf\xC3\xA9.syx: successfully changed\n"
-                               "caf\\xE9.syx: successfully changed\n"
-                               "\\xE0 la carte.syx: successfully changed\n" +
-                                   folder.Path().string() + "/gone\\xFE: not a valid file or directory\n");
+    const RunOutcome outcome = RunToTheEnd(program);
+    EXPECT_EQ(outcome.statusText, "caf\xC3\xA9.syx: successfully changed\n"
+                                  "caf\\xE9.syx: successfully changed\n"
+                                  "\\xE0 la carte.syx: successfully changed\n" +
+                                      folder.Path().string() + "/gone\\xFE: not a valid file or directory\n");
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
     EXPECT_EQ(ReadAll(utf8), NewHeader());
     EXPECT_EQ(ReadAll(latin1), NewHeader());
     EXPECT_EQ(ReadAll(nested), NewHeader());
@@ -104,8 +91,9 @@ TEST(Robustness, ARefusedFolderIsSkippedAndTheWalkGoesOn)
     RunningProgram::Options options;
     options.withoutFileModeOverride = true;
     RunningProgram program({folder.Path().string()}, options);
-    EXPECT_EQ(EndRun(program, true),
-              "visible.syx: successfully changed\nown.syx: successfully changed\n");
+    const RunOutcome outcome = RunToTheEnd(program, true);
+    EXPECT_EQ(outcome.statusText, "visible.syx: successfully changed\nown.syx: successfully changed\n");
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
     chmod((folder / "closed").c_str(), 0755);
     EXPECT_EQ(ReadAll(folder / "closed/hidden.syx"), OldHeader());
 }
@@ -124,7 +112,9 @@ TEST(Robustness, FilesOnAReadOnlyFileSystemAreReadErrors)
                        "mount -o remount,ro \"$1\" && shift 2 && exec \"$@\"",
                        "sh", mountPoint, source.string()};
     RunningProgram program({mountPoint + "/locked.syx", mountPoint}, options);
-    EXPECT_EQ(EndRun(program, true), "locked.syx: read error\nlocked.syx: read error\n");
+    const RunOutcome outcome = RunToTheEnd(program, true);
+    EXPECT_EQ(outcome.statusText, "locked.syx: read error\nlocked.syx: read error\n");
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
 }
 
 // The header is written with a single four-byte write, so a run killed at
@@ -135,21 +125,15 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
     const std::string body = "\x01\x02\x03\x04\x05\x06\x07\xF7";
     constexpr int Folders = 40;
     constexpr int FilesPerFolder = 750;
-    for (int f = 0; f < Folders; ++f)
-        for (int i = 0; i < FilesPerFolder; ++i)
-            folder.Write("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx",
-                         OldHeader() + body);
+    const SyxLibrary library(folder, Folders * FilesPerFolder, FilesPerFolder, OldHeader() + body);
 
     auto countConverted = [&] {
         int converted = 0;
-        for (int f = 0; f < Folders; ++f) {
-            for (int i = 0; i < FilesPerFolder; ++i) {
-                const std::string bytes =
-                    ReadAll(folder / ("bank" + std::to_string(f) + "/p" + std::to_string(i) + ".syx"));
-                EXPECT_TRUE(bytes == OldHeader() + body || bytes == NewHeader() + body)
-                    << "damaged file bank" << f << "/p" << i << ".syx";
-                converted += bytes == NewHeader() + body;
-            }
+        for (int i = 0; i < library.Files(); ++i) {
+            const std::string bytes = ReadAll(library.File(i));
+            EXPECT_TRUE(bytes == OldHeader() + body || bytes == NewHeader() + body)
+                << "damaged file " << library.File(i);
+            converted += bytes == NewHeader() + body;
         }
         return converted;
     };
@@ -183,7 +167,7 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
     EXPECT_LT(before, Folders * FilesPerFolder) << "make the tree larger: no kill fell inside the work";
 
     RunningProgram program({folder.Path().string()});
-    EndRun(program);
+    EXPECT_EQ(RunToTheEnd(program).exitStatus, ProgramExitStatus);
     EXPECT_EQ(countConverted(), Folders * FilesPerFolder);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/VeltraneDialog.h"
 
+#include "support/DesktopInput.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -11,7 +13,6 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <X11/Xlib.h>
 
 #include <functional>
 
@@ -169,17 +170,7 @@ TEST_F(VeltraneDialogTest, ClickingQuitEndsTheModalLoopWithCancel)
 TEST_F(VeltraneDialogTest, TheCloseBoxEndsTheModalLoopWithCancel)
 {
     const int result = RunModal([this] {
-        GdkWindow* window = gtk_widget_get_window(dialog.GetHandle());
-        Display* display = GDK_WINDOW_XDISPLAY(window);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = GDK_WINDOW_XID(window);
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-        XFlush(display);
+        SendCloseRequest(GDK_WINDOW_XID(gtk_widget_get_window(dialog.GetHandle())));
     });
     EXPECT_EQ(result, wxID_CANCEL);
 }

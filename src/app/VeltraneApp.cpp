@@ -9,28 +9,9 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 
-#ifdef __WINDOWS__
-IMPLEMENT_APP(VeltraneApp)
-#else
-// main() is in ProgramEntry.cpp, which keeps each argument's bytes exact.
+// Each platform's entry point and start-up (Initialize) are in its
+// ProgramEntry file.
 IMPLEMENT_APP_NO_MAIN(VeltraneApp)
-
-bool VeltraneApp::Initialize(int& argc, wxChar** argv)
-{
-    // GTK removes the arguments it takes for its own options (--display,
-    // --name and others) from the command line it is given; here every
-    // argument is a path, so GTK sees only the program's name.
-    const int allArguments = argc;
-    int toolkitArgc = 1;
-    if (!wxApp::Initialize(toolkitArgc, argv))
-        return false;
-    this->argc = allArguments;
-    this->argv.Init(allArguments, argv);
-
-    UseExactFileNames();
-    return true;
-}
-#endif
 
 bool VeltraneApp::OnInit()
 {

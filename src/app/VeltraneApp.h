@@ -8,9 +8,9 @@
 class VeltraneApp : public wxApp
 {
 public:
-#ifndef __WINDOWS__
+    // Starts the toolkit with every argument kept for OnInit; each platform
+    // has it in its ProgramEntry file.
     bool Initialize(int& argc, wxChar** argv) override;
-#endif
     bool OnInit() override;
 };
 

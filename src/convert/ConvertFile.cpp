@@ -2,55 +2,19 @@
 
 #include "ExactFileNames.h"
 #include "FileKind.h"
+#include "HeaderAccess.h"
 #include "SyxHeader.h"
 #include "SyxNames.h"
 #include "ui/VeltraneDialog.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
-#include <wx/intl.h>
-#include <wx/log.h>
-
-#ifndef __WINDOWS__
-#include <unistd.h>
-#endif
 
 namespace {
 
 void Report(const wxString& displayName, const wxChar* suffix)
 {
     TheStatusDialog->AppendStatus(displayName + suffix);
-}
-
-// The header sits at offset 0 of a freshly opened file. Where the system
-// reads and writes at an offset in one call, that saves a seek per call;
-// errors are logged in the toolkit's words either way.
-ssize_t ReadHeader(wxFile& file, SyxHeader& header)
-{
-#ifdef __WINDOWS__
-    file.Seek(0);
-    return file.Read(header.data(), header.size());
-#else
-    const ssize_t count = pread(file.fd(), header.data(), header.size(), 0);
-    if (count == -1)
-        wxLogSysError(_("can't read from file descriptor %d"), file.fd());
-    return count;
-#endif
-}
-
-size_t WriteHeader(wxFile& file, const SyxHeader& header)
-{
-#ifdef __WINDOWS__
-    file.Seek(0);
-    return file.Write(header.data(), header.size());
-#else
-    const ssize_t count = pwrite(file.fd(), header.data(), header.size(), 0);
-    if (count == -1) {
-        wxLogSysError(_("can't write to file descriptor %d"), file.fd());
-        return 0;
-    }
-    return static_cast<size_t>(count);
-#endif
 }
 
 // Reads the header and rewrites it when it is the old one. Only the
@@ -60,7 +24,7 @@ size_t WriteHeader(wxFile& file, const SyxHeader& header)
 const wxChar* ConvertOpenFile(wxFile& file)
 {
     SyxHeader header;
-    if (ReadHeader(file, header) != static_cast<ssize_t>(header.size()))
+    if (!ReadHeader(file, header))
         return wxS(": read error");
 
     switch (ClassifyHeader(header)) {
@@ -72,7 +36,7 @@ const wxChar* ConvertOpenFile(wxFile& file)
         break;
     }
 
-    if (WriteHeader(file, NewArdeqHeader) != NewArdeqHeader.size())
+    if (!WriteHeader(file, NewArdeqHeader))
         return wxS(": write error");
     return wxS(": successfully changed");
 }
@@ -94,7 +58,7 @@ void Convert(const wxString& pathOrName, const FileOpener& open)
     const wxChar* outcome = wxS(": read error");
     // No four bytes can be read from anything but a regular file; the kind
     // is checked again on the open handle, in case the entry was replaced.
-    if (open(file) && IsRegularFile(file.fd()))
+    if (open(file) && IsRegularFile(file))
         outcome = ConvertOpenFile(file);
 
     Report(displayName, outcome);

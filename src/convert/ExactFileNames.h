@@ -13,7 +13,7 @@
 // character of a private-use block that stands for that byte alone.
 //
 // Windows names are UTF-16 and reach the system unconverted, so there these
-// functions do nothing special.
+// functions do nothing special. Each platform has its own file.
 
 // Makes the toolkit's file-name conversion (wxConvFileName) the exact one.
 // Call it once the toolkit is initialised: GTK's start-up sets its own.

@@ -12,17 +12,3 @@ bool IsRegularFileOrMissing(const wxString& path)
         return true;
     return (status.st_mode & S_IFMT) == S_IFREG;
 }
-
-bool IsRegularFile(int fd)
-{
-#ifdef __WINDOWS__
-    struct _stat status;
-    if (_fstat(fd, &status) != 0)
-        return false;
-#else
-    struct stat status;
-    if (fstat(fd, &status) != 0)
-        return false;
-#endif
-    return (status.st_mode & S_IFMT) == S_IFREG;
-}

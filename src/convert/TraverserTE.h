@@ -1,23 +1,27 @@
 #ifndef VELTRANE_CONVERT_TRAVERSERTE_H
 #define VELTRANE_CONVERT_TRAVERSERTE_H
 
-#include "FolderIdentity.h"
-
 #include <wx/dir.h>
 
+#include <cstdint>
 #include <set>
+#include <utility>
 
-// Hands the walk's .syx files to ConvertFile and enters every sub-folder,
-// following links, but each real folder only once, so that a link that
-// points back up the tree cannot make the walk go round.
+// A folder's device and inode (on Windows its volume's serial number and
+// its file index): the same for every path that reaches it, through links
+// and junctions or not. The walk reads it from the folder's open handle.
+using FolderIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
+// What WalkFolder asks at each entry: whether a listed file is one to
+// convert (WantsFile), whether a folder is to be entered (EnterFolder),
+// and what to say of a folder that cannot be opened (OnOpenError). It
+// enters every sub-folder, following links, but each real folder only
+// once, so that a link that points back up the tree cannot make the walk
+// go round.
 class TraverserTE : public wxDirTraverser
 {
 public:
     TraverserTE();
-
-    wxDirTraverseResult OnFile(const wxString& path) override;
-    wxDirTraverseResult OnDir(const wxString& path) override;
-    wxDirTraverseResult OnOpenError(const wxString& path) override;
 
     // The walk's name test, on a listed name: the same answer as on the
     // whole path, since a name shorter than ".syx" leaves a separator
@@ -25,6 +29,14 @@ public:
     bool WantsFile(const wxString& name) const;
     // Whether a folder is to be entered: false once it has been.
     bool EnterFolder(const FolderIdentity& folder);
+    // Logs why the folder could not be opened or listed; the walk goes on.
+    wxDirTraverseResult OnOpenError(const wxString& path) override;
+
+    // The rest of wxDirTraverser's interface, for wxDir::Traverse, which
+    // the program does not use (FolderWalk.h says why): OnFile converts a
+    // .syx file, OnDir enters every folder.
+    wxDirTraverseResult OnFile(const wxString& path) override;
+    wxDirTraverseResult OnDir(const wxString& path) override;
 
 private:
     // The translation lookup's ".syx", looked up once per walk.

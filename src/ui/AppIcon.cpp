@@ -1,9 +1,24 @@
 #include "AppIcon.h"
 
+#include <wx/icon.h>
+
+// The toolkit's own test for a platform that keeps images in the program's
+// resources, as its samples use it.
+#ifdef wxHAS_IMAGES_IN_RESOURCES
+
+wxIconBundle AppIconBundle()
+{
+    // The resource compiler stores the group's name as AAAA, without
+    // quotes: a name with quotes finds nothing. The bundle takes every
+    // size, for the title bar and the taskbar alike.
+    return wxIconBundle(wxS("AAAA"), nullptr);
+}
+
+#else
+
 #include "AppIconImages.h"
 
 #include <wx/bitmap.h>
-#include <wx/icon.h>
 
 wxIconBundle AppIconBundle()
 {
@@ -18,3 +33,5 @@ wxIconBundle AppIconBundle()
     }
     return bundle;
 }
+
+#endif

@@ -3,8 +3,9 @@
 
 #include <wx/iconbndl.h>
 
-// The application icon at every size it was drawn in, from images built
-// into the program, for platforms that have no program resources.
+// The application icon at every size it was drawn in: from the program's
+// resources where the platform has them (resources/veltrane.rc), else from
+// images built into the program.
 wxIconBundle AppIconBundle();
 
 #endif

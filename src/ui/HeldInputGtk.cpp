@@ -1,13 +1,18 @@
 #include "HeldInput.h"
 
-#include "GtkPaint.h"
+#include "GtkUserInput.h"
+
+#include <wx/window.h>
 
 #include <gtk/gtk.h>
 
 #include <vector>
 
-void DropHeldInput(wxWindow& /*window*/)
+void DropHeldInput(wxWindow& window)
 {
+    // Events that came during a frame reach GDK's queue when it ends.
+    WatchFrames(window.GetHandle());
+    PaintWithoutInput(std::chrono::milliseconds(8));
     GdkDisplay* display = gdk_display_get_default();
     // A round trip to the X server: every event it made before this moment
     // is then on its way to GDK's queue, and taken from there below.

@@ -1,8 +1,9 @@
 #include "PaintNow.h"
 
-#include "GtkPaint.h"
+#include "GtkUserInput.h"
 
 #include <wx/evtloop.h>
+#include <wx/window.h>
 
 #include <gtk/gtk.h>
 
@@ -50,6 +51,22 @@ void PassOn(GdkEvent* event, gpointer)
     gtk_main_do_event(event);
 }
 
+// GDK holds back every event that arrives between the start of a frame
+// ("flush-events") and its end ("resume-events"). A paint that stopped in
+// between would leave input made meanwhile out of GDK's queue, where
+// DropHeldInput could not find it, until the modal loop ends the frame.
+bool FrameOpen = false;
+
+void FrameStarted(GdkFrameClock*, gpointer)
+{
+    FrameOpen = true;
+}
+
+void FrameEnded(GdkFrameClock*, gpointer)
+{
+    FrameOpen = false;
+}
+
 gboolean MarkReached(gpointer reached)
 {
     *static_cast<bool*>(reached) = true;
@@ -79,8 +96,12 @@ void PaintWithoutInput(std::chrono::milliseconds budget)
     g_source_attach(belowPainting, context);
 
     // One main-loop iteration at a time, as g_main_context_iteration does.
+    // A frame that has started is always finished: its end is at most a
+    // frame's time away.
+    const auto frameDeadline = deadline + std::chrono::milliseconds(100);
     std::vector<GPollFD> fds(16);
-    while (!paintingDone && std::chrono::steady_clock::now() < deadline) {
+    while (FrameOpen ? std::chrono::steady_clock::now() < frameDeadline
+                     : !paintingDone && std::chrono::steady_clock::now() < deadline) {
         gint readyPriority;
         g_main_context_prepare(context, &readyPriority);
         gint timeout;
@@ -105,8 +126,20 @@ void PaintWithoutInput(std::chrono::milliseconds budget)
     }
 }
 
-void PaintLeavingInputQueued(wxWindow& /*window*/)
+void WatchFrames(GtkWidget* widget)
 {
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+    const char* const watched = "veltrane-frames-watched";
+    if (clock == nullptr || g_object_get_data(G_OBJECT(clock), watched) != nullptr)
+        return;
+    g_signal_connect(clock, "flush-events", G_CALLBACK(FrameStarted), nullptr);
+    g_signal_connect(clock, "resume-events", G_CALLBACK(FrameEnded), nullptr);
+    g_object_set_data(G_OBJECT(clock), watched, clock);
+}
+
+void PaintLeavingInputQueued(wxWindow& window)
+{
+    WatchFrames(window.GetHandle());
     // GTK paints only from an event loop; a paint seldom takes long, and
     // the budget ends one that never settles.
     constexpr std::chrono::milliseconds PaintBudget(8);

@@ -1,20 +1,16 @@
 #include "VeltraneDialog.h"
 
+#include "AppIcon.h"
 #include "HeldInput.h"
 #include "PaintNow.h"
 #include "StatusArea.h"
 #include "WindowCost.h"
 
 #include <wx/button.h>
-#include <wx/icon.h>
 #include <wx/iconbndl.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-
-#ifndef __WINDOWS__
-#include "AppIcon.h"
-#endif
 
 const wxWindowID VeltraneDialog::ID_StatusWindow = wxNewId();
 const wxWindowID VeltraneDialog::ID_ExitButton = wxNewId();
@@ -57,14 +53,7 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
         wxCommandEventHandler(VeltraneDialog::OnQuit), nullptr, this);
     Connect(wxEVT_CHAR_HOOK, wxKeyEventHandler(VeltraneDialog::OnKeyBeforeControls), nullptr, this);
 
-#ifdef __WINDOWS__
-    // The resource compiler stores the group's name as AAAA, without
-    // quotes: a name with quotes finds nothing. The bundle takes every
-    // size, for the title bar and the taskbar alike.
-    SetIcons(wxIconBundle(wxS("AAAA"), nullptr));
-#else
     SetIcons(AppIconBundle());
-#endif
 }
 
 void VeltraneDialog::AppendStatus(const wxString& text)
@@ -110,6 +99,10 @@ void VeltraneDialog::PaintWhileWorking()
 {
     const auto start = AppendPacer::Clock::now();
     PaintLeavingInputQueued(*this);
+    // Also ends a frame that GTK left half done, which holds back the
+    // events that came meanwhile: input made now must reach the queue, to
+    // be dropped once the work is done.
+    wxDialog::Update();
     const auto end = AppendPacer::Clock::now();
     CountWindowCost(WindowWork::Paint, end - start);
     StatusPacer.Looked(end);
@@ -135,7 +128,6 @@ void VeltraneDialog::Update()
     const auto paintStart = AppendPacer::Clock::now();
     ShowStatusAreaEnd(*StatusWindow);
     PaintLeavingInputQueued(*this);
-    // Waits until the display has drawn the new lines.
     wxDialog::Update();
     const auto end = AppendPacer::Clock::now();
     CountWindowCost(WindowWork::Paint, end - paintStart);

@@ -1,7 +1,5 @@
 #include "ExactFileNames.h"
 
-#ifndef __WINDOWS__
-
 #include <wx/strconv.h>
 
 #include <cstring>
@@ -203,24 +201,3 @@ wxString ReadableFileName(const wxString& name)
     }
     return readable;
 }
-
-#else // __WINDOWS__
-
-void UseExactFileNames() {}
-
-wxString StringFromFileNameBytes(const char* bytes)
-{
-    return wxString(bytes);
-}
-
-wxString StringFromFileNameBytes(const std::string& bytes)
-{
-    return wxString(bytes);
-}
-
-wxString ReadableFileName(const wxString& name)
-{
-    return name;
-}
-
-#endif

@@ -1,4 +1,6 @@
-#include "DesktopSession.h"
+#include "RunningProgram.h"
+
+#include "DesktopInput.h"
 
 #include <atspi/atspi.h>
 
@@ -13,9 +15,6 @@
 #include <functional>
 #include <stdexcept>
 #include <thread>
-
-// Last: Xlib defines macros (Status, None, True) that other headers use as names.
-#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -130,22 +129,13 @@ std::optional<ScreenRect> ExtentsOf(AtspiAccessible* accessible)
     return rect;
 }
 
-void ClickAt(AtspiAccessible* accessible)
+// A real click in the middle of what a screen reader sees.
+void Click(AtspiAccessible* accessible)
 {
-    AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
-    if (!component)
-        throw std::runtime_error("no component interface to click on");
-    AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
-    g_object_unref(component);
-    if (!box)
-        throw std::runtime_error("no extents to click on");
-    const int x = box->x + box->width / 2;
-    const int y = box->y + box->height / 2;
-    g_free(box);
-    // The server handles the motion before the click; --sync would wait
-    // for ever when the pointer is already there.
-    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-               " click 1");
+    const std::optional<ScreenRect> where = ExtentsOf(accessible);
+    if (!where)
+        throw std::runtime_error("no place on the screen to click on");
+    ClickAt(*where);
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
@@ -161,39 +151,9 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
 
 } // namespace
 
-ControlPlaces FindControlPlaces()
-{
-    char folder[] = "/tmp/veltrane-empty-XXXXXX";
-    if (!mkdtemp(folder))
-        throw std::runtime_error("cannot make an empty folder");
-    RunningProgram program({folder});
-    const bool done = program.WaitUntilQuitEnabled();
-    const auto quit = program.QuitExtents();
-    const auto area = program.StatusAreaExtents();
-    if (done)
-        program.ClickQuit();
-    program.WaitForExit();
-    rmdir(folder);
-    if (!done || !quit || !area)
-        throw std::runtime_error("the controls are not visible to a screen reader");
-    return { *quit, *area };
-}
-
 int CountLines(const std::string& text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-void ClickAt(const ScreenRect& where)
-{
-    RunCommand("xdotool mousemove " + std::to_string(where.x + where.width / 2) + " "
-        + std::to_string(where.y + where.height / 2) + " click 1");
-}
-
-void PressKeyAt(const ScreenRect& where, const std::string& key)
-{
-    RunCommand("xdotool mousemove " + std::to_string(where.x + where.width / 2) + " "
-        + std::to_string(where.y + where.height / 2) + " key " + key);
 }
 
 int RunCommand(const std::string& command)
@@ -269,21 +229,6 @@ bool RunningProgram::WaitUntilQuitEnabled(std::chrono::seconds limit)
     bool enabled = false;
     WaitFor([&] { return (enabled = IsQuitEnabled()) || HasExited(); }, limit);
     return enabled;
-}
-
-bool RunningProgram::WaitForLines(int lines, std::chrono::seconds limit)
-{
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline && !HasExited()) {
-        try {
-            if (CountLines(StatusText()) >= lines)
-                return true;
-        } catch (const std::exception&) {
-            // Not registered with the accessibility bus yet.
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 bool RunningProgram::HasExited()
@@ -375,7 +320,7 @@ void RunningProgram::ClickQuit()
     AccessibleRef quit = FindByRole(pid, ATSPI_ROLE_PUSH_BUTTON, "Quit");
     if (!quit)
         throw std::runtime_error("no Quit button");
-    ClickAt(quit.object);
+    Click(quit.object);
 }
 
 void RunningProgram::PressKey(const std::string& key)
@@ -388,7 +333,8 @@ void RunningProgram::PressKey(const std::string& key)
 
 void RunningProgram::AskToClose()
 {
-    // xdotool's windowclose would destroy the window instead of asking.
+    // Found by xdotool, whose own windowclose would destroy the window
+    // instead of asking.
     const std::string search
         = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Veltrane$'";
     FILE* found = popen(search.c_str(), "r");
@@ -399,18 +345,7 @@ void RunningProgram::AskToClose()
     if (!read)
         throw std::runtime_error("no window to close");
 
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        throw std::runtime_error("no X display");
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XCloseDisplay(display);
+    SendCloseRequest(window);
 }
 
 void RunningProgram::DismissMessageBox()
@@ -425,7 +360,7 @@ void RunningProgram::DismissMessageBox()
     });
     if (!button)
         throw std::runtime_error("no button to close the message box");
-    ClickAt(button.object);
+    Click(button.object);
 }
 
 std::optional<int> RunningProgram::WaitForExit(std::chrono::seconds limit)

@@ -1,4 +1,4 @@
-#include "ui/GtkPaint.h"
+#include "ui/GtkUserInput.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

@@ -1,6 +1,6 @@
-// The program entry on POSIX systems. The toolkit's own main() converts
-// each argument through the locale's encoding and drops those that fail,
-// so a file name that is not valid in the locale would be lost or changed.
+// The program entry under GTK. The toolkit's own main() converts each
+// argument through the locale's encoding and drops those that fail, so a
+// file name that is not valid in the locale would be lost or changed.
 // Here every argument keeps its exact bytes.
 
 #include "VeltraneApp.h"
@@ -32,4 +32,20 @@ int main(int argc, char** argv)
 
     int wideArgc = argc;
     return wxEntry(wideArgc, wideArgv.data());
+}
+
+bool VeltraneApp::Initialize(int& argc, wxChar** argv)
+{
+    // GTK removes the arguments it takes for its own options (--display,
+    // --name and others) from the command line it is given; here every
+    // argument is a path, so GTK sees only the program's name.
+    const int allArguments = argc;
+    int toolkitArgc = 1;
+    if (!wxApp::Initialize(toolkitArgc, argv))
+        return false;
+    this->argc = allArguments;
+    this->argv.Init(allArguments, argv);
+
+    UseExactFileNames();
+    return true;
 }

@@ -1,5 +1,7 @@
-#ifndef VELTRANE_TESTS_DESKTOPSESSION_H
-#define VELTRANE_TESTS_DESKTOPSESSION_H
+#ifndef VELTRANE_TESTS_RUNNINGPROGRAM_H
+#define VELTRANE_TESTS_RUNNINGPROGRAM_H
+
+#include "support/ScreenRect.h"
 
 #include <sys/types.h>
 
@@ -7,20 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// A rectangle in screen pixels.
-struct ScreenRect
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool Contains(const ScreenRect& inner) const
-    {
-        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width &&
-               inner.y + inner.height <= y + height;
-    }
-};
 
 // The built program, started as a user would start it, and looked at as a
 // screen reader would: through the accessibility interface. Clicks are
@@ -54,10 +42,6 @@ public:
     bool IsQuitEnabled();
     // The status area's text, as a screen reader reads it.
     std::string StatusText();
-    // Waits until the status area shows at least `lines` lines, looking
-    // often, while the program works: what a test does next then falls
-    // inside the work, unless Quit is enabled already.
-    bool WaitForLines(int lines, std::chrono::seconds limit = std::chrono::seconds(30));
     // Waits until the toolkit's log shows its message box beside the
     // dialog.
     bool WaitForMessageBox(std::chrono::seconds limit = std::chrono::seconds(20));
@@ -76,7 +60,7 @@ public:
     // Asks the window to close, as a window manager does when its close
     // box is clicked or Alt+F4 is pressed.
     void AskToClose();
-    // Presses Return in the frontmost message box (the toolkit's log).
+    // Clicks OK or Close in the message box of the toolkit's log.
     void DismissMessageBox();
     // Whether the process has ended; it is not waited for.
     bool HasExited();
@@ -89,22 +73,9 @@ private:
     int exitStatus = 0;
 };
 
-// Where the program's window has its controls on the screen. A program
-// that waits at a gate cannot say, so a first run, with nothing to do, is
-// asked: without a window manager every run's window has the same place
-// and size.
-struct ControlPlaces
-{
-    ScreenRect quit;
-    ScreenRect area;
-};
-ControlPlaces FindControlPlaces();
-
-// Real input where the program cannot be asked where its controls are
-// (while it waits at a gate): a click in the middle of `where`, and a key
-// pressed with the pointer there.
-void ClickAt(const ScreenRect& where);
-void PressKeyAt(const ScreenRect& where, const std::string& key);
+// OnInit returns false, so the toolkit ends the program with -1, which
+// whoever waits for the process sees as 255, however the user ended it.
+constexpr int ProgramExitStatus = 255;
 
 // The number of line breaks in a status text.
 int CountLines(const std::string& text);
