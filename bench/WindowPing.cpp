@@ -53,9 +53,10 @@ double WindowPing::Ask()
             XNextEvent(display, &event);
             if (event.type == ClientMessage && event.xclient.message_type == protocols
                 && event.xclient.data.l[0] == static_cast<long>(ping) && event.xclient.data.l[1] == token)
-                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
         }
-        pollfd connection { ConnectionNumber(display), POLLIN, 0 };
+        pollfd connection {ConnectionNumber(display), POLLIN, 0};
         poll(&connection, 1, 10);
     }
     return -1;

@@ -36,8 +36,8 @@ static const char* Convert(const wchar_t* path, const wchar_t* name)
         outcome = ": already in new format";
     else if (memcmp(header, OldHeader, 4) != 0)
         outcome = ": not an Ardeq sysex file";
-    else if (SetFilePointer(file, 0, NULL, FILE_BEGIN) != 0 ||
-             !WriteFile(file, NewHeader, 4, &count, NULL) || count != 4)
+    else if (SetFilePointer(file, 0, NULL, FILE_BEGIN) != 0 || !WriteFile(file, NewHeader, 4, &count, NULL)
+             || count != 4)
         outcome = ": write error";
     else
         outcome = ": successfully changed";

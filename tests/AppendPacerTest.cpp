@@ -4,12 +4,12 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 using std::chrono::milliseconds;
 
-struct PacedShow {
+struct PacedShow
+{
     const char* what;
     milliseconds cost;
     // The first moment after the show's start when the next may run.
@@ -19,12 +19,12 @@ struct PacedShow {
 // Cheap shows come ten times a second. After a dear one the next waits
 // nine times its cost: what showing costs stays a tenth of the run at most.
 const PacedShow PacedShows[] = {
-    { "instant", milliseconds(0), milliseconds(100) },
-    { "cheap", milliseconds(5), milliseconds(100) },
-    { "a tenth of the interval", milliseconds(10), milliseconds(100) },
-    { "just dearer", milliseconds(11), milliseconds(110) },
-    { "as long as the interval", milliseconds(100), milliseconds(1000) },
-    { "seconds", milliseconds(2000), milliseconds(20000) },
+    {"instant", milliseconds(0), milliseconds(100)},
+    {"cheap", milliseconds(5), milliseconds(100)},
+    {"a tenth of the interval", milliseconds(10), milliseconds(100)},
+    {"just dearer", milliseconds(11), milliseconds(110)},
+    {"as long as the interval", milliseconds(100), milliseconds(1000)},
+    {"seconds", milliseconds(2000), milliseconds(20000)},
 };
 
 TEST(AppendPacer, TheFirstLookAndShowAreDueAtOnce)
@@ -73,7 +73,8 @@ TEST(AppendPacer, LooksComeEveryFiftyMillisecondsAfterTheLastOneEnded)
     EXPECT_TRUE(pacer.IsLookDue(start + milliseconds(310)));
 }
 
-struct AppendedPiece {
+struct AppendedPiece
+{
     const char* what;
     std::size_t length;
     std::chrono::microseconds cost;
@@ -84,14 +85,14 @@ struct AppendedPiece {
 // cost per character, but no smaller than MinPieceLength (4096) and no more
 // than four times the last.
 const AppendedPiece AppendedPieces[] = {
-    { "on budget", 40000, milliseconds(100), 40000 },
-    { "twice as dear", 40000, milliseconds(200), 20000 },
-    { "half as dear", 40000, milliseconds(50), 80000 },
-    { "far cheaper", 40000, milliseconds(1), 160000 },
-    { "free", 40000, milliseconds(0), 160000 },
-    { "a small piece, on budget", 100, milliseconds(100), 4096 },
-    { "a small piece, far cheaper", 100, std::chrono::microseconds(10), 4 * 4096 },
-    { "far dearer", 40000, milliseconds(10000), 4096 },
+    {"on budget", 40000, milliseconds(100), 40000},
+    {"twice as dear", 40000, milliseconds(200), 20000},
+    {"half as dear", 40000, milliseconds(50), 80000},
+    {"far cheaper", 40000, milliseconds(1), 160000},
+    {"free", 40000, milliseconds(0), 160000},
+    {"a small piece, on budget", 100, milliseconds(100), 4096},
+    {"a small piece, far cheaper", 100, std::chrono::microseconds(10), 4 * 4096},
+    {"far dearer", 40000, milliseconds(10000), 4096},
 };
 
 TEST(AppendPacer, SizesPiecesByWhatTheLastOneCost)

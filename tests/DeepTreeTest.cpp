@@ -47,8 +47,7 @@ public:
 
     void Write(const std::string& file, const std::string& bytes) const
     {
-        const int handle
-            = openat(Bottom, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int handle = openat(Bottom, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_NE(handle, -1);
         ASSERT_EQ(write(handle, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         close(handle);
@@ -119,8 +118,9 @@ TEST_F(DeepTreeTest, AFileDeeperThanTheLongestPathIsConvertedLikeAnyOther)
 
     ScanFolder(folder.Path().c_str());
 
-    EXPECT_EQ(StatusLines(), (std::vector<std::string>{"deep.syx: successfully changed",
-                                                        "top.syx: already in new format"}));
+    EXPECT_EQ(
+        StatusLines(),
+        (std::vector<std::string> {"deep.syx: successfully changed", "top.syx: already in new format"}));
     EXPECT_EQ(chain.Read("deep.syx"), NewHeader() + "\x01\xF7");
 }
 
@@ -135,7 +135,7 @@ TEST_F(DeepTreeTest, ThousandsOfLevelsAreWalkedToTheBottom)
 
     ScanFolder(folder.Path().c_str());
 
-    EXPECT_EQ(StatusLines(), (std::vector<std::string>{"bottom.syx: successfully changed"}));
+    EXPECT_EQ(StatusLines(), (std::vector<std::string> {"bottom.syx: successfully changed"}));
     EXPECT_EQ(chain.Read("bottom.syx"), NewHeader());
 }
 
@@ -156,11 +156,10 @@ TEST_F(DeepTreeTest, AFolderPastTheLimitOfHandlesIsReportedAndTheWalkGoesOn)
 
     std::vector<std::string> lines = StatusLines();
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"near.syx: successfully changed",
-                                               "top.syx: successfully changed"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string> {"near.syx: successfully changed", "top.syx: successfully changed"}));
     EXPECT_EQ(chain.Read("bottom.syx"), OldHeader());
-    EXPECT_NE(log.Text().find("Cannot enumerate files in directory"), std::string::npos)
-        << log.Text();
+    EXPECT_NE(log.Text().find("Cannot enumerate files in directory"), std::string::npos) << log.Text();
 }
 
 } // namespace

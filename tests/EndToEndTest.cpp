@@ -28,20 +28,21 @@ TEST(EndToEnd, ArgumentsAreHandledInOrderAsPaths)
     folder.Write("bank/readme.txt", "text");
     const auto text = folder.Write("notes.txt", OldHeader());
 
-    const RunOutcome outcome = RunToTheEnd({patch.string(), (folder / "missing.syx").string(), "",
-                                            "-h", "--display=:99", (folder / "bank").string() + "/",
-                                            text.string(), patch.string()});
+    const RunOutcome outcome
+        = RunToTheEnd({patch.string(), (folder / "missing.syx").string(), "", "-h", "--display=:99",
+                       (folder / "bank").string() + "/", text.string(), patch.string()});
 
     const std::string missing = (folder / "missing.syx").string();
-    EXPECT_EQ(outcome.statusText, "patch.syx: successfully changed\n" + missing +
-                                      ": not a valid file or directory\n"
-                                      ": not a valid file or directory\n"
-                                      "-h: not a valid file or directory\n"
-                                      "--display=:99: not a valid file or directory\n"
-                                      "b.SYX: already in new format\n"
-                                      "a.syx: successfully changed\n"
-                                      "notes.txt: not a .SYX file\n"
-                                      "patch.syx: already in new format\n");
+    EXPECT_EQ(outcome.statusText,
+              "patch.syx: successfully changed\n" + missing
+                  + ": not a valid file or directory\n"
+                    ": not a valid file or directory\n"
+                    "-h: not a valid file or directory\n"
+                    "--display=:99: not a valid file or directory\n"
+                    "b.SYX: already in new format\n"
+                    "a.syx: successfully changed\n"
+                    "notes.txt: not a .SYX file\n"
+                    "patch.syx: already in new format\n");
     EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
     EXPECT_EQ(ReadAll(patch), NewHeader() + "body");
     EXPECT_EQ(ReadAll(folder / "bank/a.syx"), NewHeader());

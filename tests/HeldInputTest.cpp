@@ -34,7 +34,7 @@ protected:
     }
 
     TempFolder folder;
-    const SyxLibrary library{folder, Files, 200, OldHeader()};
+    const SyxLibrary library {folder, Files, 200, OldHeader()};
 };
 
 TEST_F(LongRun, ClicksAndKeysOnTheGreyWindowNeverActAfterTheWork)
@@ -94,9 +94,9 @@ TEST_P(FinishedRun, OneKeyEndsItAsQuitDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FinishedRun,
-    ::testing::Values(FinishingKey{"Enter", "Return"}, FinishingKey{"Space", "space"},
-        FinishingKey{"Esc", "Escape"}),
-    NameCasesBy<&FinishingKey::name>());
+                         ::testing::Values(FinishingKey {"Enter", "Return"}, FinishingKey {"Space", "space"},
+                                           FinishingKey {"Esc", "Escape"}),
+                         NameCasesBy<&FinishingKey::name>());
 
 // Tab moves the keyboard to the status area, where Space does nothing,
 // and back to Quit.

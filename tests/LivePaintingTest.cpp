@@ -43,7 +43,8 @@ int DarkestPixel(const wxImage& image, const ScreenRect& area)
     int darkest = 255;
     for (int y = area.y + 3; y < area.y + area.height - 3; ++y)
         for (int x = area.x + 3; x < area.x + area.width - 3; ++x)
-            darkest = std::min(darkest, (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3);
+            darkest
+                = std::min(darkest, (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3);
     return darkest;
 }
 

@@ -24,9 +24,9 @@ namespace {
 std::string Latin1LocaleFolder()
 {
     static TempFolder folder;
-    static const bool made =
-        RunCommand("localedef -i en_US -f ISO-8859-1 " + (folder / "en_US.ISO-8859-1").string() +
-                   " >/dev/null 2>&1") != -1;
+    static const bool made = RunCommand("localedef -i en_US -f ISO-8859-1 "
+                                        + (folder / "en_US.ISO-8859-1").string() + " >/dev/null 2>&1")
+        != -1;
     (void)made;
     return folder.Path().string();
 }
@@ -58,10 +58,11 @@ TEST_P(ArgumentBytesTest, ArgumentsReachTheFileSystemUnchanged)
                            options);
 
     const RunOutcome outcome = RunToTheEnd(program);
-    EXPECT_EQ(outcome.statusText, "caf\xC3\xA9.syx: successfully changed\n"
-                                  "caf\\xE9.syx: successfully changed\n"
-                                  "\\xE0 la carte.syx: successfully changed\n" +
-                                      folder.Path().string() + "/gone\\xFE: not a valid file or directory\n");
+    EXPECT_EQ(outcome.statusText,
+              "caf\xC3\xA9.syx: successfully changed\n"
+              "caf\\xE9.syx: successfully changed\n"
+              "\\xE0 la carte.syx: successfully changed\n"
+                  + folder.Path().string() + "/gone\\xFE: not a valid file or directory\n");
     EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
     EXPECT_EQ(ReadAll(utf8), NewHeader());
     EXPECT_EQ(ReadAll(latin1), NewHeader());
@@ -69,14 +70,15 @@ TEST_P(ArgumentBytesTest, ArgumentsReachTheFileSystemUnchanged)
     EXPECT_EQ(ReadAll(other), OldHeader());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, ArgumentBytesTest,
-    testing::Values(LocaleCase{"C", {"LANG=C", "LC_ALL=C"}},
-                    LocaleCase{"CUtf8", {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}},
-                    LocaleCase{"Latin1",
-                               {"LANG=en_US.ISO-8859-1", "LC_ALL=en_US.ISO-8859-1",
-                                "LOCPATH=" + Latin1LocaleFolder()}}),
-    [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, ArgumentBytesTest,
+                         testing::Values(LocaleCase {"C", {"LANG=C", "LC_ALL=C"}},
+                                         LocaleCase {"CUtf8", {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}},
+                                         LocaleCase {"Latin1",
+                                                     {"LANG=en_US.ISO-8859-1", "LC_ALL=en_US.ISO-8859-1",
+                                                      "LOCPATH=" + Latin1LocaleFolder()}}),
+                         [](const testing::TestParamInfo<LocaleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A folder the user may not list is skipped after the toolkit's message;
 // the rest of the walk goes on.
@@ -107,10 +109,15 @@ TEST(Robustness, FilesOnAReadOnlyFileSystemAreReadErrors)
 
     // A private mount namespace: the mount is gone with the process.
     RunningProgram::Options options;
-    options.wrapper = {"unshare", geteuid() == 0 ? "-m" : "-rm", "sh", "-c",
+    options.wrapper = {"unshare",
+                       geteuid() == 0 ? "-m" : "-rm",
+                       "sh",
+                       "-c",
                        "mount -t tmpfs tmpfs \"$1\" && cp \"$2\" \"$1\"/ && "
                        "mount -o remount,ro \"$1\" && shift 2 && exec \"$@\"",
-                       "sh", mountPoint, source.string()};
+                       "sh",
+                       mountPoint,
+                       source.string()};
     RunningProgram program({mountPoint + "/locked.syx", mountPoint}, options);
     const RunOutcome outcome = RunToTheEnd(program, true);
     EXPECT_EQ(outcome.statusText, "locked.syx: read error\nlocked.syx: read error\n");
@@ -151,8 +158,7 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
         {
             std::unique_ptr<OpenGate> gate;
             if (gateAt >= 0)
-                gate = std::make_unique<OpenGate>(
-                    banks[static_cast<std::size_t>(gateAt)] / "p7.syx");
+                gate = std::make_unique<OpenGate>(banks[static_cast<std::size_t>(gateAt)] / "p7.syx");
             RunningProgram program({folder.Path().string()});
             if (gate) {
                 ASSERT_TRUE(gate->WaitUntilReached());

@@ -40,11 +40,12 @@ TEST_F(ScanFolderTest, WalksSubFoldersFirstAndReportsOnlySyxFiles)
     const std::vector<std::string> lines = StatusLines();
     std::vector<std::string> sorted = lines;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<std::string>{
-                          ".dot.syx: successfully changed", ".syx: not a .SYX file",
-                          "TOP2.SYX: already in new format", "deepest.syx: not an Ardeq sysex file",
-                          "in-folder.syx: already in new format", "inner.Syx: successfully changed",
-                          "secret.syx: successfully changed", "top.syx: successfully changed"}));
+    EXPECT_EQ(
+        sorted,
+        (std::vector<std::string> {".dot.syx: successfully changed", ".syx: not a .SYX file",
+                                   "TOP2.SYX: already in new format", "deepest.syx: not an Ardeq sysex file",
+                                   "in-folder.syx: already in new format", "inner.Syx: successfully changed",
+                                   "secret.syx: successfully changed", "top.syx: successfully changed"}));
 
     const std::size_t deepest = IndexOf(lines, "deepest.syx: not an Ardeq sysex file");
     const std::size_t inner = IndexOf(lines, "inner.Syx: successfully changed");
@@ -86,9 +87,9 @@ TEST_F(ScanFolderTest, LinkCyclesEndAtOnce)
 
     std::vector<std::string> lines = StatusLines();
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"a.syx: successfully changed",
-                                               "b.syx: successfully changed",
-                                               "linked.syx: successfully changed"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string> {"a.syx: successfully changed", "b.syx: successfully changed",
+                                         "linked.syx: successfully changed"}));
     EXPECT_EQ(ReadAll(outside / "linked.syx"), NewHeader());
 }
 
@@ -102,7 +103,7 @@ TEST_F(ScanFolderTest, SpecialFilesInAWalkAreReadErrorsAndDoNotBlock)
 
     std::vector<std::string> lines = StatusLines();
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"x.syx: read error", "z.syx: successfully changed"}));
+    EXPECT_EQ(lines, (std::vector<std::string> {"x.syx: read error", "z.syx: successfully changed"}));
 }
 
 TEST_F(ScanFolderTest, FolderArgumentWithTrailingSeparatorIsWalked)

@@ -29,19 +29,14 @@ TEST_P(SyxNamesTest, ExtensionAndSuffixTests)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SyxNamesTest,
-    testing::Values(NameCase{"/patches/a.syx", true, true},
-                    NameCase{"/patches/PATCH.SYX", true, true},
-                    NameCase{"/patches/b.Syx", true, true},
-                    NameCase{"/patches/.syx", false, true},
-                    NameCase{"/patches/patch.syx.bak", false, false},
-                    NameCase{"/patches/syx", false, false},
-                    NameCase{"/patches/patchsyx", false, false},
-                    NameCase{"/patches/patch.", false, false},
-                    NameCase{"/patches/a.syx/b", false, false},
-                    NameCase{".syx", false, true},
-                    NameCase{"syx", false, false},
+    testing::Values(NameCase {"/patches/a.syx", true, true}, NameCase {"/patches/PATCH.SYX", true, true},
+                    NameCase {"/patches/b.Syx", true, true}, NameCase {"/patches/.syx", false, true},
+                    NameCase {"/patches/patch.syx.bak", false, false},
+                    NameCase {"/patches/syx", false, false}, NameCase {"/patches/patchsyx", false, false},
+                    NameCase {"/patches/patch.", false, false}, NameCase {"/patches/a.syx/b", false, false},
+                    NameCase {".syx", false, true}, NameCase {"syx", false, false},
                     // No locale may turn other letters into s, y or x.
-                    NameCase{"/patches/a.\u017Fyx", false, false}),
+                    NameCase {"/patches/a.\u017Fyx", false, false}),
     NameCasesBy<&NameCase::path>());
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
         return dialog.ShowModal();
     }
 
-    VeltraneDialog dialog{nullptr, wxID_ANY};
+    VeltraneDialog dialog {nullptr, wxID_ANY};
 };
 
 TEST_F(VeltraneDialogTest, StartsHiddenEmptyAndWithQuitDisabled)
@@ -169,9 +169,8 @@ TEST_F(VeltraneDialogTest, ClickingQuitEndsTheModalLoopWithCancel)
 // window manager sends when its close box is clicked.
 TEST_F(VeltraneDialogTest, TheCloseBoxEndsTheModalLoopWithCancel)
 {
-    const int result = RunModal([this] {
-        SendCloseRequest(GDK_WINDOW_XID(gtk_widget_get_window(dialog.GetHandle())));
-    });
+    const int result
+        = RunModal([this] { SendCloseRequest(GDK_WINDOW_XID(gtk_widget_get_window(dialog.GetHandle()))); });
     EXPECT_EQ(result, wxID_CANCEL);
 }
 
@@ -179,8 +178,8 @@ TEST_F(VeltraneDialogTest, TheCloseBoxEndsTheModalLoopWithCancel)
 // a dialog that goes first must take all of that with it.
 TEST(VeltraneDialogLifetime, ClosingWhileTheEndIsFollowedLeavesNothingBehind)
 {
-    const GLogLevelFlags wasFatal =
-        g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
+    const GLogLevelFlags wasFatal
+        = g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
     auto* dialog = new VeltraneDialog(nullptr, wxID_ANY);
     dialog->Show(true);
     for (int i = 0; i < 2000; ++i)
@@ -188,8 +187,7 @@ TEST(VeltraneDialogLifetime, ClosingWhileTheEndIsFollowedLeavesNothingBehind)
     dialog->EnableQuit();
     delete dialog;
     // Whatever is still queued runs now, layout and idle work included.
-    for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
+    for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) { }
     wxTheApp->ProcessIdle();
     g_log_set_always_fatal(wasFatal);
 }

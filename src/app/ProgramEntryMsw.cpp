@@ -7,8 +7,9 @@
 
 wxIMPLEMENT_WXWIN_MAIN
 
-// Unlike GTK, the toolkit takes no arguments for itself here.
-bool VeltraneApp::Initialize(int& argc, wxChar** argv)
+    // Unlike GTK, the toolkit takes no arguments for itself here.
+    bool
+    VeltraneApp::Initialize(int& argc, wxChar** argv)
 {
     return wxApp::Initialize(argc, argv);
 }

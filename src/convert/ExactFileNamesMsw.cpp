@@ -1,6 +1,8 @@
 #include "ExactFileNames.h"
 
-void UseExactFileNames() {}
+void UseExactFileNames()
+{
+}
 
 wxString StringFromFileNameBytes(const char* bytes)
 {

@@ -30,11 +30,17 @@ size_t Utf8SequenceAt(const unsigned char* src, size_t available, wchar_t* decod
         *decoded = lead;
         return 1;
     } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2; value = lead & 0x1F; smallest = 0x80;
+        length = 2;
+        value = lead & 0x1F;
+        smallest = 0x80;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3; value = lead & 0x0F; smallest = 0x800;
+        length = 3;
+        value = lead & 0x0F;
+        smallest = 0x800;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4; value = lead & 0x07; smallest = 0x10000;
+        length = 4;
+        value = lead & 0x07;
+        smallest = 0x10000;
     } else {
         return 0;
     }
@@ -77,8 +83,7 @@ size_t Utf8Encode(wchar_t c, char* out)
 }
 
 // Decodes `length` bytes, calling `emit` with each character.
-template <typename Emit>
-void DecodeFileName(const char* src, size_t length, Emit emit)
+template <typename Emit> void DecodeFileName(const char* src, size_t length, Emit emit)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(src);
     for (size_t pos = 0; pos < length;) {
@@ -98,8 +103,7 @@ void DecodeFileName(const char* src, size_t length, Emit emit)
 class ExactFileNameConv : public wxMBConv
 {
 public:
-    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src,
-                   size_t srcLen = wxNO_LEN) const override
+    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t srcLen = wxNO_LEN) const override
     {
         if (srcLen == wxNO_LEN)
             srcLen = std::strlen(src) + 1;
@@ -118,8 +122,7 @@ public:
         return overflow ? wxCONV_FAILED : written;
     }
 
-    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
-                     size_t srcLen = wxNO_LEN) const override
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen = wxNO_LEN) const override
     {
         if (srcLen == wxNO_LEN)
             srcLen = std::wcslen(src) + 1;

@@ -76,17 +76,17 @@ bool IsFolder(const WIN32_FIND_DATAW& entry)
 bool IdentifyFolder(const std::wstring& path, FolderIdentity& identity)
 {
     const HANDLE folder = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION information;
     const bool known = ::GetFileInformationByHandle(folder, &information) != 0;
     ::CloseHandle(folder);
     if (known) {
-        identity = { information.dwVolumeSerialNumber,
-            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32)
-                | information.nFileIndexLow };
+        identity
+            = {information.dwVolumeSerialNumber,
+               (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
     }
     return known;
 }
@@ -174,7 +174,7 @@ private:
         FolderIdentity identity;
         if (IdentifyFolder(Path, identity) && !Visitor.EnterFolder(identity))
             return;
-        Folders.push_back(OpenFolder{INVALID_HANDLE_VALUE, pathLength, false});
+        Folders.push_back(OpenFolder {INVALID_HANDLE_VALUE, pathLength, false});
     }
 
     // The folder's next entry, its listing started on the first call of
@@ -186,8 +186,8 @@ private:
             return ::FindNextFileW(folder.search, &entry) != 0;
         Path.resize(folder.pathLength);
         const std::wstring pattern = Path + (Path.back() == L'\\' ? L"*" : L"\\*");
-        folder.search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
-            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        folder.search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
         if (folder.search != INVALID_HANDLE_VALUE)
             return true;
         // A drive's root can be empty; any other folder lists "." at least.

@@ -117,8 +117,8 @@ private:
             Refused(handle);
             return false;
         }
-        const FolderIdentity identity{static_cast<std::uint64_t>(status.st_dev),
-                                      static_cast<std::uint64_t>(status.st_ino)};
+        const FolderIdentity identity {static_cast<std::uint64_t>(status.st_dev),
+                                       static_cast<std::uint64_t>(status.st_ino)};
         if (!Visitor.EnterFolder(identity)) {
             close(handle);
             return false;
@@ -128,7 +128,7 @@ private:
             Refused(handle);
             return false;
         }
-        Folders.push_back(OpenFolder{std::move(listing), pathLength, false});
+        Folders.push_back(OpenFolder {std::move(listing), pathLength, false});
         return true;
     }
 

@@ -11,7 +11,12 @@ using SyxHeader = std::array<std::uint8_t, 4>;
 constexpr SyxHeader OldArdeqHeader = {0xF0, 0x00, 0x00, 0x7D};
 constexpr SyxHeader NewArdeqHeader = {0xF0, 0x00, 0x01, 0x74};
 
-enum class HeaderKind { Old, New, Foreign };
+enum class HeaderKind
+{
+    Old,
+    New,
+    Foreign
+};
 
 // What the first four bytes of a file say about it.
 HeaderKind ClassifyHeader(const SyxHeader& header);

@@ -22,11 +22,11 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Lines shown ten times a second look as live as lines shown every frame.
-    static constexpr std::chrono::milliseconds ShowInterval { 100 };
+    static constexpr std::chrono::milliseconds ShowInterval {100};
     static constexpr int WaitPerShowCost = 9;
     // Well within the quarter of a second in which a window should answer.
-    static constexpr std::chrono::milliseconds LookInterval { 50 };
-    static constexpr std::chrono::milliseconds PieceBudget { 100 };
+    static constexpr std::chrono::milliseconds LookInterval {50};
+    static constexpr std::chrono::milliseconds PieceBudget {100};
     // Each piece also pays for what an append costs whatever its size;
     // pieces no smaller than about a hundred lines keep that a small part.
     static constexpr std::size_t MinPieceLength = 4096;

@@ -20,9 +20,9 @@ void DropHeldInput(wxWindow& window)
     // the system makes of them later (a click, a menu, a close) is never
     // made.
     static const UINT inputRanges[][2] = {
-        { WM_KEYFIRST, WM_KEYLAST },
-        { WM_MOUSEFIRST, WM_MOUSELAST },
-        { WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK },
+        {WM_KEYFIRST, WM_KEYLAST},
+        {WM_MOUSEFIRST, WM_MOUSELAST},
+        {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
     };
     bool closeAsked = false;
     MSG message;

@@ -107,7 +107,8 @@ void PaintWithoutInput(std::chrono::milliseconds budget)
         gint timeout;
         gint count;
         while ((count = g_main_context_query(context, GDK_PRIORITY_REDRAW + 1, &timeout, fds.data(),
-                                             static_cast<gint>(fds.size()))) > static_cast<gint>(fds.size()))
+                                             static_cast<gint>(fds.size())))
+               > static_cast<gint>(fds.size()))
             fds.resize(static_cast<std::size_t>(count));
         g_poll(fds.data(), static_cast<guint>(count), 0);
         if (g_main_context_check(context, GDK_PRIORITY_REDRAW + 1, fds.data(), count))

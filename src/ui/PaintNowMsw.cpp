@@ -13,6 +13,5 @@ void PaintLeavingInputQueued(wxWindow& window)
     MSG message;
     ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
     // The dialog's own update leaves its children's invalid parts alone.
-    ::RedrawWindow(
-        static_cast<HWND>(window.GetHandle()), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::RedrawWindow(static_cast<HWND>(window.GetHandle()), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }

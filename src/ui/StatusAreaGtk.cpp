@@ -110,8 +110,10 @@ void ShowStatusAreaEnd(wxTextCtrl& control)
     auto* follower = new EndFollower;
     follower->view = GTK_WIDGET(view);
     follower->adjustment = GTK_ADJUSTMENT(g_object_ref(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view))));
-    follower->rangeChanged = g_signal_connect(follower->adjustment, "changed", G_CALLBACK(KeepAtBottom), view);
+    follower->rangeChanged
+        = g_signal_connect(follower->adjustment, "changed", G_CALLBACK(KeepAtBottom), view);
     follower->viewDestroyed = g_signal_connect(view, "destroy", G_CALLBACK(StopFollowingOnDestroy), nullptr);
-    follower->afterLayout = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, follower, nullptr);
+    follower->afterLayout
+        = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, follower, nullptr);
     g_object_set_data_full(G_OBJECT(view), FollowerKey, follower, ForgetFollower);
 }

@@ -30,17 +30,17 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 
     // Sizes are in pixels at 96 dpi, scaled for the screen where the
     // platform leaves that to the program.
-    StatusWindow = new wxTextCtrl(this, ID_StatusWindow, wxEmptyString, wxDefaultPosition,
-                                  FromDIP(wxSize(400, 150)), wxTE_MULTILINE | wxTE_READONLY,
-                                  wxDefaultValidator, "ID_StatusWindow");
+    StatusWindow
+        = new wxTextCtrl(this, ID_StatusWindow, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(400, 150)),
+                         wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "ID_StatusWindow");
     PrepareStatusArea(*StatusWindow);
-    MainSizer->Add(StatusWindow, 1,
-                   wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
+    MainSizer->Add(StatusWindow, 1, wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL,
+                   FromDIP(5));
 
     ButtonSizer = new wxBoxSizer(wxHORIZONTAL);
 
-    ExitButton = new wxButton(this, ID_ExitButton, _("Quit"), wxDefaultPosition, wxDefaultSize,
-                              0, wxDefaultValidator, "ID_ExitButton");
+    ExitButton = new wxButton(this, ID_ExitButton, _("Quit"), wxDefaultPosition, wxDefaultSize, 0,
+                              wxDefaultValidator, "ID_ExitButton");
     ExitButton->Enable(false);
     ButtonSizer->Add(ExitButton, 1, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, FromDIP(4));
 
@@ -49,8 +49,8 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
     SetSizer(MainSizer);
     MainSizer->SetSizeHints(this);
 
-    Connect(ID_ExitButton, wxEVT_COMMAND_BUTTON_CLICKED,
-        wxCommandEventHandler(VeltraneDialog::OnQuit), nullptr, this);
+    Connect(ID_ExitButton, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(VeltraneDialog::OnQuit),
+            nullptr, this);
     Connect(wxEVT_CHAR_HOOK, wxKeyEventHandler(VeltraneDialog::OnKeyBeforeControls), nullptr, this);
 
     SetIcons(AppIconBundle());

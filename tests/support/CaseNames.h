@@ -13,11 +13,9 @@
 std::string CaseName(std::string_view text);
 
 // For INSTANTIATE_TEST_SUITE_P: names each case after one of its members.
-template <auto Member>
-struct NameCasesBy
+template <auto Member> struct NameCasesBy
 {
-    template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case>& info) const
+    template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& info) const
     {
         return CaseName(info.param.*Member);
     }

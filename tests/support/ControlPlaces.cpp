@@ -22,5 +22,5 @@ ControlPlaces FindControlPlaces()
     rmdir(folder);
     if (!done || !quit || !area)
         throw std::runtime_error("the controls are not visible to a screen reader");
-    return { *quit, *area };
+    return {*quit, *area};
 }

@@ -16,8 +16,7 @@ RunOutcome RunToTheEnd(RunningProgram& program, bool expectMessageBox)
     return outcome;
 }
 
-RunOutcome RunToTheEnd(const std::vector<std::string>& arguments,
-                       const RunningProgram::Options& options)
+RunOutcome RunToTheEnd(const std::vector<std::string>& arguments, const RunningProgram::Options& options)
 {
     RunningProgram program(arguments, options);
     return RunToTheEnd(program);

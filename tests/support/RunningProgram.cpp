@@ -37,13 +37,20 @@ void EnsureAccessibility()
 struct AccessibleRef
 {
     AtspiAccessible* object = nullptr;
-    explicit AccessibleRef(AtspiAccessible* o = nullptr) : object(o) {}
+    explicit AccessibleRef(AtspiAccessible* o = nullptr)
+        : object(o)
+    {
+    }
     ~AccessibleRef()
     {
         if (object)
             g_object_unref(object);
     }
-    AccessibleRef(AccessibleRef&& other) noexcept : object(other.object) { other.object = nullptr; }
+    AccessibleRef(AccessibleRef&& other) noexcept
+        : object(other.object)
+    {
+        other.object = nullptr;
+    }
     AccessibleRef& operator=(AccessibleRef&& other) noexcept
     {
         std::swap(object, other.object);
@@ -89,8 +96,7 @@ AccessibleRef FindApplication(pid_t pid)
     return AccessibleRef();
 }
 
-AccessibleRef FindDescendant(AtspiAccessible* root,
-                             const std::function<bool(AtspiAccessible*)>& matches)
+AccessibleRef FindDescendant(AtspiAccessible* root, const std::function<bool(AtspiAccessible*)>& matches)
 {
     const int count = atspi_accessible_get_child_count(root, nullptr);
     for (int i = 0; i < count; ++i) {
@@ -124,7 +130,7 @@ std::optional<ScreenRect> ExtentsOf(AtspiAccessible* accessible)
     g_object_unref(component);
     if (!box)
         return std::nullopt;
-    const ScreenRect rect{box->x, box->y, box->width, box->height};
+    const ScreenRect rect {box->x, box->y, box->width, box->height};
     g_free(box);
     return rect;
 }
@@ -171,8 +177,8 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
 {
     std::vector<std::string> command;
     if (options.withoutFileModeOverride && geteuid() == 0) {
-        command = {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner",
-                   "--inh-caps=-all", "--"};
+        command
+            = {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner", "--inh-caps=-all", "--"};
     }
     command.insert(command.end(), options.wrapper.begin(), options.wrapper.end());
     command.push_back(VELTRANE_BINARY);
@@ -269,8 +275,7 @@ AccessibleRef FindMessageWindow(pid_t pid)
     const int count = atspi_accessible_get_child_count(app.object, nullptr);
     for (int i = 0; i < count; ++i) {
         AccessibleRef window(atspi_accessible_get_child_at_index(app.object, i, nullptr));
-        if (window && NameOf(window.object) != "Veltrane" &&
-            HasState(window.object, ATSPI_STATE_SHOWING))
+        if (window && NameOf(window.object) != "Veltrane" && HasState(window.object, ATSPI_STATE_SHOWING))
             return window;
     }
     return AccessibleRef();
@@ -305,10 +310,9 @@ std::optional<ScreenRect> RunningProgram::CharacterExtents(int offset)
         offset += atspi_text_get_character_count(text, nullptr);
     std::optional<ScreenRect> rect;
     if (offset >= 0) {
-        AtspiRect* box =
-            atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        AtspiRect* box = atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, nullptr);
         if (box)
-            rect = ScreenRect{box->x, box->y, box->width, box->height};
+            rect = ScreenRect {box->x, box->y, box->width, box->height};
         g_free(box);
     }
     g_object_unref(text);
@@ -355,8 +359,8 @@ void RunningProgram::DismissMessageBox()
         throw std::runtime_error("no message box");
     AccessibleRef button = FindDescendant(window.object, [](AtspiAccessible* a) {
         const std::string name = NameOf(a);
-        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON &&
-               (name == "OK" || name == "Close") && HasState(a, ATSPI_STATE_SHOWING);
+        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON
+            && (name == "OK" || name == "Close") && HasState(a, ATSPI_STATE_SHOWING);
     });
     if (!button)
         throw std::runtime_error("no button to close the message box");

@@ -10,8 +10,8 @@ struct ScreenRect
     int height = 0;
     bool Contains(const ScreenRect& inner) const
     {
-        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width &&
-               inner.y + inner.height <= y + height;
+        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width
+            && inner.y + inner.height <= y + height;
     }
 };
 

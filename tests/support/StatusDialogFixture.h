@@ -39,8 +39,7 @@ protected:
         std::vector<std::string> lines;
         const std::string text = StatusText();
         std::string::size_type start = 0;
-        for (std::string::size_type end; (end = text.find('\n', start)) != std::string::npos;
-             start = end + 1)
+        for (std::string::size_type end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
             lines.push_back(text.substr(start, end - start));
         EXPECT_EQ(start, text.size()) << "the last line has no line break";
         return lines;

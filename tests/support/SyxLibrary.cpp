@@ -1,7 +1,6 @@
 #include "SyxLibrary.h"
 
-SyxLibrary::SyxLibrary(const TempFolder& folder, int files, int perFolder,
-                       const std::string& content)
+SyxLibrary::SyxLibrary(const TempFolder& folder, int files, int perFolder, const std::string& content)
     : root(folder.Path())
     , files(files)
     , perFolder(perFolder)
@@ -25,6 +24,5 @@ int SyxLibrary::CountHolding(const std::string& content) const
 
 std::string SyxLibrary::Name(int number) const
 {
-    return "bank" + std::to_string(number / perFolder) + "/p" + std::to_string(number % perFolder)
-        + ".syx";
+    return "bank" + std::to_string(number / perFolder) + "/p" + std::to_string(number % perFolder) + ".syx";
 }

@@ -8,9 +8,9 @@
  * when the shortcut could be read, 2 otherwise. */
 
 #define COBJMACROS
-#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <stdio.h>
 

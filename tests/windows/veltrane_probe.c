@@ -15,11 +15,11 @@
  * unanswered, peak_memory_kib and exit_code. Exits with 0 when it could
  * watch the whole run, whatever it measured. */
 
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <psapi.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -101,8 +101,8 @@ static BOOL CALLBACK MatchDialog(HWND window, LPARAM data)
     DWORD owner = 0;
     wchar_t title[32];
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) &&
-        GetWindowTextW(window, title, 32) > 0 && wcscmp(title, L"Veltrane") == 0) {
+    if (owner == search->processId && IsWindowVisible(window) && GetWindowTextW(window, title, 32) > 0
+        && wcscmp(title, L"Veltrane") == 0) {
         search->found = window;
         return FALSE;
     }
@@ -124,8 +124,8 @@ static HWND FindChild(HWND dialog, const wchar_t* className, const wchar_t* text
 static size_t PeakMemoryKiB(HANDLE process, size_t known)
 {
     PROCESS_MEMORY_COUNTERS counters;
-    if (GetProcessMemoryInfo(process, &counters, sizeof counters) &&
-        counters.PeakWorkingSetSize / 1024 > known)
+    if (GetProcessMemoryInfo(process, &counters, sizeof counters)
+        && counters.PeakWorkingSetSize / 1024 > known)
         return counters.PeakWorkingSetSize / 1024;
     return known;
 }
@@ -165,7 +165,8 @@ static int SaveStatusText(HWND status, const wchar_t* path)
 
 static void Report(double seconds, int probes, double slowest, int unanswered, size_t peakKiB, DWORD exitCode)
 {
-    printf("seconds=%.3f\nprobes=%d\nslowest_answer_ms=%.1f\nunanswered=%d\npeak_memory_kib=%lu\nexit_code=%ld\n",
+    printf("seconds=%.3f\nprobes=%d\nslowest_answer_ms=%.1f\nunanswered=%d\npeak_memory_kib=%lu\nexit_code=%"
+           "ld\n",
            seconds / 1000.0, probes, slowest, unanswered, (unsigned long)peakKiB, (long)(LONG)exitCode);
 }
 
