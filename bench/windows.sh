@@ -12,7 +12,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/packages.sh"
 source "$here/scripts/wine-session.sh"
-"$here/scripts/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}" bc
+"$here/scripts/install-packages.sh" "${WINDOWS_BENCH_PACKAGES[@]}"
 "$here/scripts/build-windows.sh" x86_64 >/dev/null
 build="$here/build/windows-x86_64"
 

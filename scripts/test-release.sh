@@ -19,8 +19,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 source "$root/scripts/windows-architectures.sh"
-"$root/scripts/install-packages.sh" dpkg-dev lintian libxml2-utils appstream man-db groff-base \
-    unzip file icoutils binutils p7zip-full
+"$root/scripts/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}"
 
 passed=0 failed=0
 fail() {
