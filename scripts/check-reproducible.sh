@@ -22,7 +22,8 @@ if [ "${1:-}" = --with-dist ]; then
     shift
 fi
 source "$root/scripts/packages.sh"
-source "$root/scripts/windows-architectures.sh"
+source "$root/scripts/lib.sh"
+windows_architectures "$@"
 "$root/scripts/install-packages.sh" "${REPRODUCIBLE_PACKAGES[@]}"
 started=$SECONDS
 

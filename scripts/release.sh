@@ -16,7 +16,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
-source "$root/scripts/windows-architectures.sh"
+source "$root/scripts/lib.sh"
+windows_architectures "$@"
 "$root/scripts/install-packages.sh" "${RELEASE_PACKAGES[@]}"
 started=$SECONDS
 

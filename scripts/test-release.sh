@@ -18,18 +18,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
-source "$root/scripts/windows-architectures.sh"
+source "$root/scripts/lib.sh"
+windows_architectures "$@"
 "$root/scripts/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}"
 
-passed=0 failed=0
-fail() {
-    echo "FAIL: $*" >&2
-    failed=$((failed + 1))
-}
-pass() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
 # Runs a check script; its own output says what it found.
 check() {
     local what="$1"
@@ -38,7 +30,7 @@ check() {
 }
 
 dist="$root/dist"
-version="$(sed -n 's/^project(veltrane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+version="$(project_version)"
 copyright_line="$(grep -m 1 '^Copyright (c) ' "$root/LICENSE")"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-release-test-XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
@@ -92,21 +84,6 @@ has_windows_lines() { [ -s "$1" ] && awk '!/\r$/ { bad = 1 } END { exit bad }' "
 # The string of KEY in the version resource's strings, given one a line
 # (key, then value) as `strings -el` lists them.
 version_string() { awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }' "$1"; }
-
-# FILE, called NAME in the messages, is a Windows GUI program of ARCH.
-check_windows_program() {
-    local arch="$1" file="$2" name="$3" kind expected_kind
-    case "$arch" in
-    x86_64) expected_kind='PE32+ executable (GUI) x86-64' ;;
-    i686) expected_kind='PE32 executable (GUI) Intel 80386' ;;
-    esac
-    kind="$(file -b "$file")"
-    if [[ $kind == "$expected_kind"* ]]; then
-        pass "$name is a $expected_kind"
-    else
-        fail "$name is '$kind', not a $expected_kind"
-    fi
-}
 
 # The version resource of EXE, whose original name is ORIGINAL.
 check_version_resource() {
@@ -167,7 +144,7 @@ check_zip() {
     local unpacked="$out/unpacked"
 
     local exe="$unpacked/veltrane.exe"
-    check_windows_program "$arch" "$exe" "$label: veltrane.exe"
+    check_windows_program "$label: veltrane.exe" "$arch" "$exe"
     if cmp -s "$exe" "$root/build/windows-$arch/veltrane.exe"; then
         pass "$label: veltrane.exe is build/windows-$arch/veltrane.exe, which scripts/test-windows.sh checks"
     else
@@ -190,10 +167,9 @@ check_zip() {
     [[ $readme == *"Veltrane $version for Windows"* ]] || missing+=("the version $version")
     [[ $readme == *"drop them onto veltrane.exe"* ]] || missing+=("dropping files onto veltrane.exe")
     [[ $readme == *"veltrane.exe C:\\"* ]] || missing+=("a command line")
-    # shellcheck disable=SC2016
     while IFS= read -r line; do
         grep -qxF -- "$line" <<<"$readme" || missing+=("the line \"$line\"")
-    done < <(sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$root/README.md")
+    done < <(status_table "$root/README.md" | cut -f1)
     if [ ${#missing[@]} -eq 0 ]; then
         pass "$label: README.txt explains dropping files, the command line and every status line"
     else
@@ -249,14 +225,6 @@ check_runtime_notices() {
     fi
 }
 
-# The images of an icon group (ICO file) as sorted hashes, for comparison.
-icon_images() {
-    local folder
-    folder="$(mktemp -d "$tmp/icon-XXXXXX")"
-    icotool -x -o "$folder" "$1"
-    (cd "$folder" && for image in *; do sha256sum <"$image"; done | sort)
-}
-
 check_installer() {
     local arch="$1" setup="$dist/veltrane-$version-windows-$1-setup.exe" out="$tmp/$1-setup"
     local label name
@@ -264,7 +232,7 @@ check_installer() {
     [ -f "$setup" ] || return 0
     mkdir -p "$out"
 
-    check_windows_program "$arch" "$setup" "$label"
+    check_windows_program "$label" "$arch" "$setup"
     check_version_resource "$label" "$setup" "$out" "$label"
 
     if wrestool -x --type=14 -o "$out/group.ico" "$setup" 2>/dev/null && [ -s "$out/group.ico" ] &&
@@ -278,7 +246,7 @@ check_installer() {
     # name, besides the installer's own plug-ins and the uninstaller that
     # it writes at install time.
     local listed
-    listed="$(7z l -ba -slt "$setup" | sed -n 's/^Path = //p' | grep -v '^\$PLUGINSDIR/' | sort)"
+    listed="$(7z l -ba -slt "$setup" | sed -n 's/^Path = //p' | grep -v '^[$]PLUGINSDIR/' | sort)"
     if [ "$listed" = "$(sorted LICENSE NOTICE.txt README.txt uninstall.exe veltrane.exe)" ]; then
         pass "$label installs exactly veltrane.exe LICENSE README.txt NOTICE.txt and its uninstaller"
     else

@@ -23,7 +23,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 
-source "$root/scripts/windows-architectures.sh"
+source "$root/scripts/lib.sh"
+windows_architectures "$@"
 source "$root/scripts/wine-session.sh"
 source "$root/scripts/wine-checks/held-input.sh"
 source "$root/scripts/wine-checks/walk.sh"
