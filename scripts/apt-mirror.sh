@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts that need a Debian mirror: they take it from apt's own
 # configuration on this machine rather than naming one.
 #

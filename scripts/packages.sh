@@ -8,6 +8,8 @@ TEST_PACKAGES=(libgtest-dev libgtk-3-dev libx11-dev libatspi2.0-dev at-spi2-core
                xvfb xauth xdotool util-linux locales imagemagick
                desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base
                lintian dpkg-dev file binutils xdg-utils libfile-mimeinfo-perl shellcheck)
+# scripts/check-shell.sh, which the tests run too.
+SHELL_CHECK_PACKAGES=(shellcheck)
 # scripts/package.sh: dpkg-dev brings dpkg-shlibdeps, which CPack runs
 # through file(1).
 PACKAGE_PACKAGES=(dpkg-dev file)
