@@ -5,6 +5,9 @@
 #   pass TEXT, fail TEXT     one check's result, "ok: TEXT" on standard
 #                            output or "FAIL: TEXT" on standard error,
 #                            counted in $passed and $failed
+#   pass_if_none TEXT FAILURE [PROBLEM...]
+#                            passes with TEXT when no PROBLEM is given, or
+#                            fails with FAILURE followed by the problems
 #   windows_architectures [ARCH]...
 #                            the Windows architectures named (i686,
 #                            x86_64), or both when none is, in the array
@@ -28,6 +31,13 @@ fail() {
 pass() {
     echo "ok: $*"
     passed=$((passed + 1))
+}
+pass_if_none() {
+    if [ $# -eq 2 ]; then
+        pass "$1"
+    else
+        fail "$2 $(printf '%s; ' "${@:3}")"
+    fi
 }
 
 windows_architectures() {

@@ -116,11 +116,8 @@ check_version_resource() {
     else
         wrong+=("no fixed file information")
     fi
-    if [ ${#wrong[@]} -eq 0 ]; then
-        pass "$label: the version resource names Veltrane $version, $copyright_line"
-    else
-        fail "$label: version resource: $(printf '%s; ' "${wrong[@]}")"
-    fi
+    pass_if_none "$label: the version resource names Veltrane $version, $copyright_line" \
+        "$label: version resource:" "${wrong[@]}"
 }
 
 check_zip() {
@@ -170,11 +167,8 @@ check_zip() {
     while IFS= read -r line; do
         grep -qxF -- "$line" <<<"$readme" || missing+=("the line \"$line\"")
     done < <(status_table "$root/README.md" | cut -f1)
-    if [ ${#missing[@]} -eq 0 ]; then
-        pass "$label: README.txt explains dropping files, the command line and every status line"
-    else
-        fail "$label: README.txt lacks $(printf '%s; ' "${missing[@]}")"
-    fi
+    pass_if_none "$label: README.txt explains dropping files, the command line and every status line" \
+        "$label: README.txt lacks" "${missing[@]}"
 
     local notice licence
     notice="$(tr -d '\r' <"$unpacked/NOTICE.txt")"
@@ -218,11 +212,8 @@ check_runtime_notices() {
         "1. Grant of Additional Permission." " - libstdc++-v3" " - libgcc ("; do
         grep -qF -- "$part" <<<"$notice" || missing+=("\"$part\"")
     done
-    if [ ${#missing[@]} -eq 0 ]; then
-        pass "$label: NOTICE.txt holds the notices of the MinGW-w64 runtime and of libgcc and libstdc++ from $mingw_package and $(cut -d' ' -f1 <<<"$gcc_packages" | paste -sd ' ')"
-    else
-        fail "$label: NOTICE.txt lacks $(printf '%s; ' "${missing[@]}")"
-    fi
+    pass_if_none "$label: NOTICE.txt holds the notices of the MinGW-w64 runtime and of libgcc and libstdc++ from $mingw_package and $(cut -d' ' -f1 <<<"$gcc_packages" | paste -sd ' ')" \
+        "$label: NOTICE.txt lacks" "${missing[@]}"
 }
 
 check_installer() {

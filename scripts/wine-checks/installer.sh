@@ -122,11 +122,8 @@ check_installer() {
     [ "$value" = Other.Patch ] || wrong+=(".syx's default program is now '$value', not Other.Patch")
     listed_value "$listing" "$classes\\.syx\\OpenWithProgids" Other.Patch >/dev/null ||
         wrong+=("the other program's Open with entry is gone")
-    if [ ${#wrong[@]} -eq 0 ]; then
-        pass "$arch: Veltrane is under Open with for .syx, and the other program stays its default"
-    else
-        fail "$arch: Open with: $(printf '%s; ' "${wrong[@]}")"
-    fi
+    pass_if_none "$arch: Veltrane is under Open with for .syx, and the other program stays its default" \
+        "$arch: Open with:" "${wrong[@]}"
 
     wrong=()
     local name expected
@@ -145,17 +142,17 @@ check_installer() {
         [ "$value" = "$expected" ] || wrong+=("$name is '$value', not '$expected'")
     done
     # In KiB: the installed files' size, rounded either way.
-    local size files_kib
+    local size size_kib="" files_kib
     size="$(listed_value "$listing" "$uninstall_key" EstimatedSize)"
     files_kib=$(($(du -sb --apparent-size "$dir" | cut -f1) / 1024))
-    if ! [[ $size =~ ^0x[0-9a-f]+$ ]] || [ $((size)) -lt $((files_kib - 4)) ] || [ $((size)) -gt $((files_kib + 8)) ]; then
+    if [[ $size =~ ^0x[0-9a-f]+$ ]]; then
+        size_kib=$((size))
+    fi
+    if [ -z "$size_kib" ] || [ "$size_kib" -lt $((files_kib - 4)) ] || [ "$size_kib" -gt $((files_kib + 8)) ]; then
         wrong+=("EstimatedSize is '$size', the files take $files_kib KiB")
     fi
-    if [ ${#wrong[@]} -eq 0 ]; then
-        pass "$arch: Installed apps lists Veltrane $version, its publisher, icon, size ($((size)) KiB) and uninstall commands"
-    else
-        fail "$arch: the uninstall entry: $(printf '%s; ' "${wrong[@]}")"
-    fi
+    pass_if_none "$arch: Installed apps lists Veltrane $version, its publisher, icon, size ($size_kib KiB) and uninstall commands" \
+        "$arch: the uninstall entry:" "${wrong[@]}"
 
     # Send To starts the shortcut's target with each selected item as one
     # argument: here one folder, whose name has a space. The reference
