@@ -18,7 +18,7 @@ if [ "${1:-}" = windows ]; then
     exec "$here/bench/windows.sh" "$@"
 fi
 source "$here/scripts/packages.sh"
-"$here/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" gcc python3 time bc
+"$here/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 if [ -z "${VELTRANE_BENCH_DISPLAY:-}" ]; then
     # A private runtime folder keeps this run's accessibility bus apart.

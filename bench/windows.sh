@@ -12,7 +12,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/packages.sh"
 source "$here/scripts/wine-session.sh"
-"$here/scripts/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}" bc
+source "$here/scripts/wine-probe.sh"
+"$here/scripts/install-packages.sh" "${WINDOWS_BENCH_PACKAGES[@]}"
 "$here/scripts/build-windows.sh" x86_64 >/dev/null
 build="$here/build/windows-x86_64"
 
@@ -33,7 +34,8 @@ make_wine_prefix x86_64 "$work/prefix"
 wine="$(wine_loader x86_64)"
 
 source "$here/bench/median.sh"
-measured() { sed -n "s/^$1=//p" "$2"; }
+# Ends the benchmark with what the probe said of the run in OUT.
+probe_failed() { echo "veltrane_probe: $(tail -n 3 "$1/probe.log")" >&2; exit 1; }
 
 echo "| files | veltrane.exe (s) | reference (s) | ratio | slowest answer (ms) | veltrane.exe peak (MiB) | reference peak (MiB) |"
 echo "|---:|---:|---:|---:|---:|---:|---:|"
@@ -43,20 +45,19 @@ for n in "${sizes[@]}"; do
     : >"$work/program"; : >"$work/reference"; : >"$work/ratio"; : >"$work/slowest"
     for ((run = 1; run <= runs; run++)); do
         python3 "$here/bench/tree.py" restore "$tree"
-        "$wine" "$build/veltrane_probe.exe" "$(windows_path "$work/status.txt")" \
-            "$(windows_path "$build/veltrane.exe")" "$(windows_path "$tree")" >"$work/probe.txt"
+        probe_run "$work/program-run" "$build" "$build/veltrane.exe" "$tree" || probe_failed "$work/program-run"
         python3 "$here/bench/tree.py" restore "$tree"
-        "$wine" "$build/veltrane_probe.exe" --wait "$(windows_path "$work/lines.txt")" \
-            "$(windows_path "$build/reference_walker_win32.exe")" "$(windows_path "$tree")" >"$work/walker.txt"
-        [ "$(wc -l <"$work/lines.txt")" -eq "$n" ] || { echo "reference walker: wrong line count" >&2; exit 1; }
-        tr -d '\r' <"$work/status.txt" | cmp -s - "$work/lines.txt" ||
+        probe_run --wait "$work/reference-run" "$build" "$build/reference_walker_win32.exe" "$tree" ||
+            probe_failed "$work/reference-run"
+        [ "$(wc -l <"$work/reference-run/lines.txt")" -eq "$n" ] || { echo "reference walker: wrong line count" >&2; exit 1; }
+        cmp -s "$work/program-run/lines.txt" "$work/reference-run/lines.txt" ||
             { echo "veltrane.exe: the status text is not the walker's $n lines" >&2; exit 1; }
-        program_s="$(measured seconds "$work/probe.txt")"
-        reference_s="$(measured seconds "$work/walker.txt")"
-        echo "$program_s $(measured peak_memory_kib "$work/probe.txt")" >>"$work/program"
-        echo "$reference_s $(measured peak_memory_kib "$work/walker.txt")" >>"$work/reference"
+        program_s="$(probe_measure "$work/program-run" seconds)"
+        reference_s="$(probe_measure "$work/reference-run" seconds)"
+        echo "$program_s $(probe_measure "$work/program-run" peak_memory_kib)" >>"$work/program"
+        echo "$reference_s $(probe_measure "$work/reference-run" peak_memory_kib)" >>"$work/reference"
         echo "$program_s / $reference_s" | bc -l >>"$work/ratio"
-        measured slowest_answer_ms "$work/probe.txt" >>"$work/slowest"
+        probe_measure "$work/program-run" slowest_answer_ms >>"$work/slowest"
     done
     printf '| %s | %.2f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$n" \
         "$(cut -d' ' -f1 "$work/program" | median)" "$(cut -d' ' -f1 "$work/reference" | median)" \

@@ -1,6 +1,7 @@
+# shellcheck shell=bash
 # Sourced by scripts that need a Debian mirror: they take it from apt's own
-# configuration on this machine rather than naming one.
-#
+# configuration on this machine rather than naming one. Expects nothing
+# of its caller and only defines:
 #   apt_mirror SUITE    prints the URI of the first binary ("deb") entry
 #                       that serves SUITE with the main component, or
 #                       nothing when no entry does.

@@ -12,12 +12,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
-
-source "$root/scripts/windows-architectures.sh"
+source "$root/scripts/lib.sh"
 source "$root/scripts/apt-mirror.sh"
-
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+windows_architectures "$@"
 
 # Debian's package names spell the architecture with a dash.
 debian_arch() { echo "${1//_/-}"; }
@@ -94,9 +91,9 @@ ensure_source_index() {
             printf '%s\n' "Types: deb-src" "URIs: $mirror" \
                 "Suites: $codename $codename-updates" "Components: main" \
                 "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
-        fi | "${sudo[@]}" tee "$entry" >/dev/null
+        fi | as_root tee "$entry" >/dev/null
     fi
-    "${sudo[@]}" apt-get update -qq
+    as_root apt-get update -qq
     if [ -z "$(newest_source_version)" ]; then
         echo "apt knows no source package $WX_SOURCE_PACKAGE" >&2
         exit 1

@@ -22,8 +22,9 @@ if [ "${1:-}" = --with-dist ]; then
     shift
 fi
 source "$root/scripts/packages.sh"
-source "$root/scripts/windows-architectures.sh"
-"$root/scripts/install-packages.sh" git unzip p7zip-full dpkg-dev
+source "$root/scripts/lib.sh"
+windows_architectures "$@"
+"$root/scripts/install-packages.sh" "${REPRODUCIBLE_PACKAGES[@]}"
 started=$SECONDS
 
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then

@@ -9,7 +9,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 arch="$1" version="$2" setup="$(realpath -m "$3")"
-"$root/scripts/install-packages.sh" nsis
+source "$root/scripts/packages.sh"
+"$root/scripts/install-packages.sh" "${WINDOWS_INSTALLER_PACKAGES[@]}"
 
 copyright="$(sed -n 's/^Copyright (c) //p' "$root/LICENSE" | head -n 1)"
 

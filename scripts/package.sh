@@ -5,8 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/packages.sh"
-# dpkg-dev brings dpkg-shlibdeps, which CPack runs through file(1).
-"$here/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" dpkg-dev file >&2
+"$here/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" >&2
 
 build="$(realpath -m "${1:-$here/build/package}")"
 

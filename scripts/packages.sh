@@ -1,13 +1,33 @@
-# Debian packages, sourced by the scripts that need them.
+# shellcheck shell=bash
+# Sourced by the scripts that install what they need: the Debian packages
+# of each job, as arrays, and where Debian keeps the toolkit's licence.
+# Expects nothing and only defines.
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(g++ make cmake pkg-config libwxgtk3.2-dev libgtk-3-dev)
 TEST_PACKAGES=(libgtest-dev clang-format libgtk-3-dev libx11-dev libatspi2.0-dev at-spi2-core dbus
                xvfb xauth xdotool util-linux locales imagemagick
                desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base
-               lintian dpkg-dev file binutils xdg-utils libfile-mimeinfo-perl)
+               lintian dpkg-dev file binutils xdg-utils libfile-mimeinfo-perl shellcheck)
+# scripts/check-shell.sh, which the tests run too.
+SHELL_CHECK_PACKAGES=(shellcheck)
+# scripts/package.sh: dpkg-dev brings dpkg-shlibdeps, which CPack runs
+# through file(1).
+PACKAGE_PACKAGES=(dpkg-dev file)
 # scripts/build-windows.sh adds the cross compiler of each architecture.
 WINDOWS_BUILD_PACKAGES=(cmake make dpkg-dev xz-utils)
 WINDOWS_TEST_PACKAGES=(file binutils-mingw-w64-x86-64 icoutils wine64 xvfb xdotool x11-utils python3)
+WINDOWS_INSTALLER_PACKAGES=(nsis)
+# scripts/release.sh, scripts/test-release.sh and scripts/check-reproducible.sh.
+RELEASE_PACKAGES=(zip dpkg-dev)
+RELEASE_TEST_PACKAGES=(dpkg-dev lintian libxml2-utils appstream man-db groff-base
+                       unzip file icoutils binutils p7zip-full)
+REPRODUCIBLE_PACKAGES=(git unzip p7zip-full dpkg-dev)
+# The benchmarks, on top of what the build and the tests need.
+BENCH_PACKAGES=(gcc python3 time bc)
+WINDOWS_BENCH_PACKAGES=("${WINDOWS_TEST_PACKAGES[@]}" bc)
+# scripts/screenshot.sh and scripts/render-icons.sh.
+SCREENSHOT_PACKAGES=(xvfb xauth xdotool imagemagick)
+ICON_PACKAGES=(librsvg2-bin icoutils)
 # Debian's copyright file of the toolkit (installed with libwxgtk3.2-dev),
 # which holds the licence under which the Windows executables include it.
 WX_COPYRIGHT_FILE=/usr/share/doc/libwxbase3.2-1/copyright

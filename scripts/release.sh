@@ -16,8 +16,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
-source "$root/scripts/windows-architectures.sh"
-"$root/scripts/install-packages.sh" zip dpkg-dev
+source "$root/scripts/lib.sh"
+windows_architectures "$@"
+"$root/scripts/install-packages.sh" "${RELEASE_PACKAGES[@]}"
 started=$SECONDS
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then

@@ -8,15 +8,8 @@ res="$root/resources"
 svg="$res/veltrane.svg"
 sizes=(16 24 32 48 64)
 
-need=()
-command -v rsvg-convert >/dev/null 2>&1 || need+=(librsvg2-bin)
-command -v icotool >/dev/null 2>&1 || need+=(icoutils)
-if ((${#need[@]})); then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
-fi
+source "$root/scripts/packages.sh"
+"$root/scripts/install-packages.sh" "${ICON_PACKAGES[@]}"
 
 mkdir -p "$res/icons"
 pngs=()

@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/packages.sh"
-"$here/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick
+"$here/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}"
 
 build="$here/build/release"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=OFF >/dev/null

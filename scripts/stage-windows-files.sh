@@ -19,6 +19,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
+source "$root/scripts/lib.sh"
 arch="$1" version="$2" stage="$3"
 
 build="$root/build/windows-$arch"
@@ -41,11 +42,10 @@ mingw_notices="$(notices mingw)"
 gcc_packages="$(notices gcc-packages | sed 's/^/    /')"
 gcc_notices="$(notices gcc)"
 
-# The README's table rows: | `LINE` | meaning |. Each becomes the line,
-# then its meaning indented below it.
+# Each row of the README's table becomes its line, then its meaning
+# indented below it.
 status_lines() {
-    # shellcheck disable=SC2016
-    sed -n 's/^| `\([^`]*\)` | \(.*\) |$/\1\t\2/p' "$root/README.md" |
+    status_table "$root/README.md" |
         while IFS=$'\t' read -r line meaning; do
             printf '%s\n' "$line"
             tr -d '`' <<<"$meaning" | fold -s -w 70 | sed 's/ *$//; s/^/    /'

@@ -18,19 +18,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
-source "$root/scripts/windows-architectures.sh"
-"$root/scripts/install-packages.sh" dpkg-dev lintian libxml2-utils appstream man-db groff-base \
-    unzip file icoutils binutils p7zip-full
+source "$root/scripts/lib.sh"
+windows_architectures "$@"
+"$root/scripts/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}"
 
-passed=0 failed=0
-fail() {
-    echo "FAIL: $*" >&2
-    failed=$((failed + 1))
-}
-pass() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
 # Runs a check script; its own output says what it found.
 check() {
     local what="$1"
@@ -39,7 +30,7 @@ check() {
 }
 
 dist="$root/dist"
-version="$(sed -n 's/^project(veltrane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+version="$(project_version)"
 copyright_line="$(grep -m 1 '^Copyright (c) ' "$root/LICENSE")"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-release-test-XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
@@ -94,21 +85,6 @@ has_windows_lines() { [ -s "$1" ] && awk '!/\r$/ { bad = 1 } END { exit bad }' "
 # (key, then value) as `strings -el` lists them.
 version_string() { awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }' "$1"; }
 
-# FILE, called NAME in the messages, is a Windows GUI program of ARCH.
-check_windows_program() {
-    local arch="$1" file="$2" name="$3" kind expected_kind
-    case "$arch" in
-    x86_64) expected_kind='PE32+ executable (GUI) x86-64' ;;
-    i686) expected_kind='PE32 executable (GUI) Intel 80386' ;;
-    esac
-    kind="$(file -b "$file")"
-    if [[ $kind == "$expected_kind"* ]]; then
-        pass "$name is a $expected_kind"
-    else
-        fail "$name is '$kind', not a $expected_kind"
-    fi
-}
-
 # The version resource of EXE, whose original name is ORIGINAL.
 check_version_resource() {
     local label="$1" exe="$2" out="$3" original="${4:-veltrane.exe}"
@@ -140,11 +116,8 @@ check_version_resource() {
     else
         wrong+=("no fixed file information")
     fi
-    if [ ${#wrong[@]} -eq 0 ]; then
-        pass "$label: the version resource names Veltrane $version, $copyright_line"
-    else
-        fail "$label: version resource: $(printf '%s; ' "${wrong[@]}")"
-    fi
+    pass_if_none "$label: the version resource names Veltrane $version, $copyright_line" \
+        "$label: version resource:" "${wrong[@]}"
 }
 
 check_zip() {
@@ -168,7 +141,7 @@ check_zip() {
     local unpacked="$out/unpacked"
 
     local exe="$unpacked/veltrane.exe"
-    check_windows_program "$arch" "$exe" "$label: veltrane.exe"
+    check_windows_program "$label: veltrane.exe" "$arch" "$exe"
     if cmp -s "$exe" "$root/build/windows-$arch/veltrane.exe"; then
         pass "$label: veltrane.exe is build/windows-$arch/veltrane.exe, which scripts/test-windows.sh checks"
     else
@@ -191,15 +164,11 @@ check_zip() {
     [[ $readme == *"Veltrane $version for Windows"* ]] || missing+=("the version $version")
     [[ $readme == *"drop them onto veltrane.exe"* ]] || missing+=("dropping files onto veltrane.exe")
     [[ $readme == *"veltrane.exe C:\\"* ]] || missing+=("a command line")
-    # shellcheck disable=SC2016
     while IFS= read -r line; do
         grep -qxF -- "$line" <<<"$readme" || missing+=("the line \"$line\"")
-    done < <(sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$root/README.md")
-    if [ ${#missing[@]} -eq 0 ]; then
-        pass "$label: README.txt explains dropping files, the command line and every status line"
-    else
-        fail "$label: README.txt lacks $(printf '%s; ' "${missing[@]}")"
-    fi
+    done < <(status_table "$root/README.md" | cut -f1)
+    pass_if_none "$label: README.txt explains dropping files, the command line and every status line" \
+        "$label: README.txt lacks" "${missing[@]}"
 
     local notice licence
     notice="$(tr -d '\r' <"$unpacked/NOTICE.txt")"
@@ -243,19 +212,8 @@ check_runtime_notices() {
         "1. Grant of Additional Permission." " - libstdc++-v3" " - libgcc ("; do
         grep -qF -- "$part" <<<"$notice" || missing+=("\"$part\"")
     done
-    if [ ${#missing[@]} -eq 0 ]; then
-        pass "$label: NOTICE.txt holds the notices of the MinGW-w64 runtime and of libgcc and libstdc++ from $mingw_package and $(cut -d' ' -f1 <<<"$gcc_packages" | paste -sd ' ')"
-    else
-        fail "$label: NOTICE.txt lacks $(printf '%s; ' "${missing[@]}")"
-    fi
-}
-
-# The images of an icon group (ICO file) as sorted hashes, for comparison.
-icon_images() {
-    local folder
-    folder="$(mktemp -d "$tmp/icon-XXXXXX")"
-    icotool -x -o "$folder" "$1"
-    (cd "$folder" && for image in *; do sha256sum <"$image"; done | sort)
+    pass_if_none "$label: NOTICE.txt holds the notices of the MinGW-w64 runtime and of libgcc and libstdc++ from $mingw_package and $(cut -d' ' -f1 <<<"$gcc_packages" | paste -sd ' ')" \
+        "$label: NOTICE.txt lacks" "${missing[@]}"
 }
 
 check_installer() {
@@ -265,7 +223,7 @@ check_installer() {
     [ -f "$setup" ] || return 0
     mkdir -p "$out"
 
-    check_windows_program "$arch" "$setup" "$label"
+    check_windows_program "$label" "$arch" "$setup"
     check_version_resource "$label" "$setup" "$out" "$label"
 
     if wrestool -x --type=14 -o "$out/group.ico" "$setup" 2>/dev/null && [ -s "$out/group.ico" ] &&
@@ -279,7 +237,7 @@ check_installer() {
     # name, besides the installer's own plug-ins and the uninstaller that
     # it writes at install time.
     local listed
-    listed="$(7z l -ba -slt "$setup" | sed -n 's/^Path = //p' | grep -v '^\$PLUGINSDIR/' | sort)"
+    listed="$(7z l -ba -slt "$setup" | sed -n 's/^Path = //p' | grep -v '^[$]PLUGINSDIR/' | sort)"
     if [ "$listed" = "$(sorted LICENSE NOTICE.txt README.txt uninstall.exe veltrane.exe)" ]; then
         pass "$label installs exactly veltrane.exe LICENSE README.txt NOTICE.txt and its uninstaller"
     else

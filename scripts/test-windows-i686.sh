@@ -13,6 +13,7 @@
 # Needs root (see vm-image.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/lib.sh"
 
 # QEMU emulates the processor about ten times slower than this one runs:
 # the window still answers well within the 5 s after which Windows calls
@@ -22,7 +23,7 @@ export VELTRANE_ANSWER_LIMIT_MS="${VELTRANE_ANSWER_LIMIT_MS:-2000}"
 # through its library; a tenth of the usual one lasts as long here.
 export VELTRANE_HELD_INPUT_FILES="${VELTRANE_HELD_INPUT_FILES:-2000}"
 
-version="$(sed -n 's/^project(veltrane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+version="$(project_version)"
 if [ ! -f "$root/dist/veltrane-$version-windows-i686-setup.exe" ]; then
     echo "dist/ holds no veltrane-$version-windows-i686-setup.exe: run scripts/release.sh first" >&2
     exit 1

@@ -1,5 +1,10 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the Windows build under Wine: a virtual
-# X display, a fresh Wine prefix per architecture, and Windows paths.
+# X display, a fresh Wine prefix per architecture, Windows paths, and the
+# program's window. Expects nothing of its caller and only defines:
+#   wine_loader ARCH, wineserver_command, start_virtual_display LOG,
+#   make_wine_prefix ARCH PREFIX, stop_wine_prefix PREFIX, windows_path PATH,
+#   veltrane_window, click_where_quit_is WINDOW [PID], wait_for_end PID TENTHS
 
 # The loader that runs ARCH's programs.
 wine_loader() {
@@ -17,6 +22,7 @@ start_virtual_display() {
     local log="$1" display_file
     display_file="$(mktemp)"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$log" &
+    # shellcheck disable=SC2034 # the caller's
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$display_file" ] && break
@@ -63,4 +69,36 @@ stop_wine_prefix() {
 windows_path() {
     local path="$1"
     echo "Z:${path//\//\\}"
+}
+
+# The window titled Veltrane once it is shown, or nothing after 60 s.
+veltrane_window() { timeout 60 xdotool search --sync --onlyvisible --name '^Veltrane$' | head -n 1 || true; }
+
+# Waits up to TENTHS tenths of a second for the process PID to end; fails
+# when it still runs.
+wait_for_end() {
+    local pid="$1" tenths="$2"
+    for _ in $(seq "$tenths"); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    ! kill -0 "$pid" 2>/dev/null
+}
+
+# Clicks the Quit button of WINDOW: at the bottom, centred, at a height
+# that depends on the theme, so the likeliest heights are clicked. Given
+# the PID of the running program, it gives the program 2 s after each
+# click, stops once it has ended, and tries rarer heights too; without one
+# (a program held still cannot show which click hit) the four likeliest.
+click_where_quit_is() {
+    local window="$1" pid="${2:-}" geometry width height offset offsets=(22 18 26 30)
+    [ -z "$pid" ] || offsets+=(14 34 38)
+    geometry="$(xdotool getwindowgeometry --shell "$window")"
+    width="$(sed -n 's/^WIDTH=//p' <<<"$geometry")"
+    height="$(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
+    for offset in "${offsets[@]}"; do
+        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || break
+        xdotool mousemove --window "$window" $((width / 2)) $((height - offset)) click 1
+        [ -z "$pid" ] || wait_for_end "$pid" 20 || true
+    done
 }

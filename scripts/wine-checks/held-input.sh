@@ -1,19 +1,13 @@
+# shellcheck shell=bash
 # Sourced by scripts/test-windows.sh: what the user does to the window
 # while the work runs never acts after it, and Enter alone ends a finished
 # run. Real X input through xdotool, which Wine takes into the system's
 # input queue as it would take a mouse's or a keyboard's.
-
-# The Quit button is at the bottom, centred; its exact height depends on
-# the theme, so a few heights are clicked.
-click_where_quit_is() {
-    local window="$1" geometry width height offset
-    geometry="$(xdotool getwindowgeometry --shell "$window")"
-    width="$(sed -n 's/^WIDTH=//p' <<<"$geometry")"
-    height="$(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
-    for offset in 22 18 26 30; do
-        xdotool mousemove --window "$window" $((width / 2)) $((height - offset)) click 1
-    done
-}
+# Expects $root, $tmp and $wine (the Wine loader), and sets $program_pid
+# while the program runs, for the caller's clean-up; uses pass and fail
+# (scripts/lib.sh) and scripts/wine-session.sh. Defines check_held_input
+# ARCH EXE.
+# shellcheck disable=SC2154 # root, tmp and wine are the caller's
 
 # VELTRANE_HELD_INPUT_FILES sets the library's size (20,000): the run must
 # last long enough to be stopped half-way, and no longer.
@@ -23,7 +17,7 @@ check_held_input() {
     "$wine" "$exe" "$(windows_path "$dir")" >"$dir.log" 2>&1 &
     program_pid=$!
     local window
-    window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Veltrane$' | head -n 1 || true)"
+    window="$(veltrane_window)"
     if [ -z "$window" ]; then
         fail "$arch: held input: no window titled Veltrane appeared"
         return
@@ -63,11 +57,7 @@ check_held_input() {
     xdotool windowfocus "$window" 2>/dev/null || true
     xdotool mousemove --window "$window" 10 10 key Return
     local status=0
-    for _ in $(seq 100); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$program_pid" 2>/dev/null; then
+    if ! wait_for_end "$program_pid" 100; then
         fail "$arch: held input: Enter did not end the finished run"
         kill "$program_pid" 2>/dev/null || true
         program_pid=""

@@ -1,6 +1,11 @@
+# shellcheck shell=bash
 # Sourced by scripts/test-windows.sh: the installer that scripts/release.sh
-# made, run silently in a fresh Wine prefix, then uninstalled. Uses the
-# check's pass, fail, hex_bytes, windows_path and $wine, $tmp, $root.
+# made, run silently in a fresh Wine prefix, then uninstalled.
+# Expects $root, $tmp and $wine (the Wine loader); uses pass, fail,
+# project_version, hex_bytes and the headers (scripts/lib.sh),
+# scripts/wine-session.sh and scripts/wine-probe.sh. Defines
+# check_installer ARCH BUILD.
+# shellcheck disable=SC2154 # root, tmp and wine are the caller's
 
 # The key KEY of the registry (its full name, HKEY_CURRENT_USER\...) and
 # its subkeys, as reg lists them: one run of reg for many values, as each
@@ -38,7 +43,7 @@ wait_for_prefix() { timeout 300 "$(wineserver_command)" -w; }
 # left but the folders that every Windows has.
 check_installer() {
     local arch="$1" build="$2" version setup out="$tmp/installer-$1"
-    version="$(sed -n 's/^project(veltrane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+    version="$(project_version)"
     setup="$root/dist/veltrane-$version-windows-$arch-setup.exe"
     if [ ! -f "$setup" ]; then
         fail "$arch: no installer $setup: run scripts/release.sh first"
@@ -117,11 +122,8 @@ check_installer() {
     [ "$value" = Other.Patch ] || wrong+=(".syx's default program is now '$value', not Other.Patch")
     listed_value "$listing" "$classes\\.syx\\OpenWithProgids" Other.Patch >/dev/null ||
         wrong+=("the other program's Open with entry is gone")
-    if [ ${#wrong[@]} -eq 0 ]; then
-        pass "$arch: Veltrane is under Open with for .syx, and the other program stays its default"
-    else
-        fail "$arch: Open with: $(printf '%s; ' "${wrong[@]}")"
-    fi
+    pass_if_none "$arch: Veltrane is under Open with for .syx, and the other program stays its default" \
+        "$arch: Open with:" "${wrong[@]}"
 
     wrong=()
     local name expected
@@ -140,22 +142,22 @@ check_installer() {
         [ "$value" = "$expected" ] || wrong+=("$name is '$value', not '$expected'")
     done
     # In KiB: the installed files' size, rounded either way.
-    local size files_kib
+    local size size_kib="" files_kib
     size="$(listed_value "$listing" "$uninstall_key" EstimatedSize)"
     files_kib=$(($(du -sb --apparent-size "$dir" | cut -f1) / 1024))
-    if ! [[ $size =~ ^0x[0-9a-f]+$ ]] || [ $((size)) -lt $((files_kib - 4)) ] || [ $((size)) -gt $((files_kib + 8)) ]; then
+    if [[ $size =~ ^0x[0-9a-f]+$ ]]; then
+        size_kib=$((size))
+    fi
+    if [ -z "$size_kib" ] || [ "$size_kib" -lt $((files_kib - 4)) ] || [ "$size_kib" -gt $((files_kib + 8)) ]; then
         wrong+=("EstimatedSize is '$size', the files take $files_kib KiB")
     fi
-    if [ ${#wrong[@]} -eq 0 ]; then
-        pass "$arch: Installed apps lists Veltrane $version, its publisher, icon, size ($((size)) KiB) and uninstall commands"
-    else
-        fail "$arch: the uninstall entry: $(printf '%s; ' "${wrong[@]}")"
-    fi
+    pass_if_none "$arch: Installed apps lists Veltrane $version, its publisher, icon, size ($size_kib KiB) and uninstall commands" \
+        "$arch: the uninstall entry:" "${wrong[@]}"
 
     # Send To starts the shortcut's target with each selected item as one
     # argument: here one folder, whose name has a space. The reference
     # walker, run on a copy, gives the lines that the status must hold.
-    local tree="$out/sendto" old="F0 00 00 7D" new="F0 00 01 74"
+    local tree="$out/sendto" old="$OLD_HEADER" new="$NEW_HEADER"
     mkdir -p "$tree/run/Ardeq Patches/Bank 2" "$tree/expected/Ardeq Patches/Bank 2"
     hex_bytes "$old 01 F7" >"$tree/run/Ardeq Patches/Lead.syx"
     hex_bytes "$new 01 F7" >"$tree/expected/Ardeq Patches/Lead.syx"
@@ -166,23 +168,18 @@ check_installer() {
     hex_bytes "$old 04 F7" >"$tree/run/Ardeq Patches/Notes.txt"
     hex_bytes "$old 04 F7" >"$tree/expected/Ardeq Patches/Notes.txt"
     cp -a "$tree/run" "$tree/walked"
-    "$wine" "$build/reference_walker_win32.exe" "$(windows_path "$tree/walked/Ardeq Patches")" \
-        >"$tree/walker.txt" 2>/dev/null || true
+    reference_walk "$build" "$tree/walked/Ardeq Patches" >"$tree/walker.txt" 2>/dev/null || true
     local send_to_target
     send_to_target="$(sed -n 's/^target=//p' "$out/SendTo.txt" 2>/dev/null)"
     if [ -z "$send_to_target" ]; then
         fail "$arch: no Send To target to run"
-    elif ! "$wine" "$build/veltrane_probe.exe" "$(windows_path "$tree/status.txt")" "$send_to_target" \
-        "$(windows_path "$tree/run/Ardeq Patches")" >"$tree/probe.txt" 2>"$tree/probe.log"; then
-        fail "$arch: the probe could not watch the installed program: $(tail -n 3 "$tree/probe.log")"
+    elif ! probe_run "$tree/probe" "$build" "$send_to_target" "$tree/run/Ardeq Patches"; then
+        fail "$arch: the probe could not watch the installed program: $(tail -n 3 "$tree/probe/probe.log")"
+    elif probe_ended_normally "$tree/probe" && diff -r "$tree/run" "$tree/expected" >/dev/null &&
+        [ -s "$tree/walker.txt" ] && cmp -s "$tree/probe/lines.txt" "$tree/walker.txt"; then
+        pass "$arch: the installed program, started as Send To starts it on a folder, converted it, listed every file and ended with status -1 (255)"
     else
-        tr -d '\r' <"$tree/status.txt" >"$tree/status-lf.txt"
-        if [ "$(sed -n 's/^exit_code=//p' "$tree/probe.txt")" = -1 ] && diff -r "$tree/run" "$tree/expected" >/dev/null &&
-            [ -s "$tree/walker.txt" ] && cmp -s "$tree/status-lf.txt" "$tree/walker.txt"; then
-            pass "$arch: the installed program, started as Send To starts it on a folder, converted it, listed every file and ended with status -1 (255)"
-        else
-            fail "$arch: the run as Send To: exit code $(sed -n 's/^exit_code=//p' "$tree/probe.txt"), files $(diff -rq "$tree/run" "$tree/expected" >/dev/null && echo right || echo wrong), status:"$'\n'"$(cat "$tree/status-lf.txt")"$'\n'"expected:"$'\n'"$(cat "$tree/walker.txt")"
-        fi
+        fail "$arch: the run as Send To: exit code $(probe_measure "$tree/probe" exit_code), files $(diff -rq "$tree/run" "$tree/expected" >/dev/null && echo right || echo wrong), status:"$'\n'"$(cat "$tree/probe/lines.txt")"$'\n'"expected:"$'\n'"$(cat "$tree/walker.txt")"
     fi
     wait_for_prefix
 

@@ -1,10 +1,15 @@
+# shellcheck shell=bash
 # Sourced by scripts/test-windows.sh: folder trees that make a walk go
 # round, and paths longer than the 260 characters that Windows allows
 # unless a path is in its extended form. Wine shows a Unix link to a folder
 # as Windows shows a junction or a link to a folder.
+# Expects $tmp; uses pass, fail, hex_bytes and the headers
+# (scripts/lib.sh), scripts/wine-session.sh and scripts/wine-probe.sh.
+# Defines check_walks ARCH BUILD.
+# shellcheck disable=SC2154 # tmp is the caller's
 
-old_header() { printf '\xF0\x00\x00\x7D\x01\x02\xF7'; }
-new_header() { printf '\xF0\x00\x01\x74\x01\x02\xF7'; }
+old_header() { hex_bytes "$OLD_HEADER 01 02 F7"; }
+new_header() { hex_bytes "$NEW_HEADER 01 02 F7"; }
 
 # Runs ARCH's executable on TREE under the probe, which reads the whole
 # status text and clicks Quit, then checks that the status holds exactly
@@ -20,21 +25,18 @@ check_walk_of() {
     local arch="$1" build="$2" what="$3" tree="$4"
     shift 4
     local out="$tree.out"
-    mkdir -p "$out"
-    if ! timeout 120 "$wine" "$build/veltrane_probe.exe" "$(windows_path "$out/status.txt")" \
-        "$(windows_path "$build/veltrane.exe")" "$(windows_path "$tree")" \
-        >"$out/probe.txt" 2>"$out/probe.log"; then
+    if ! probe_run --timeout 120 "$out" "$build" "$build/veltrane.exe" "$tree"; then
         fail "$arch: $what: the run did not end: $(tail -n 3 "$out/probe.log")"
         return
     fi
     local expected status exit_code
     expected="$(printf '%s\n' "$@")"
-    status="$(tr -d '\r' <"$out/status.txt")"
+    status="$(<"$out/lines.txt")"
     if [ "$order" = any ]; then
         expected="$(sort <<<"$expected")"
         status="$(sort <<<"$status")"
     fi
-    exit_code="$(sed -n 's/^exit_code=//p' "$out/probe.txt")"
+    exit_code="$(probe_measure "$out" exit_code)"
     if [ "$status" != "$expected" ]; then
         fail "$arch: $what: the status holds"$'\n'"$status"$'\n'"expected"$'\n'"$expected"
     elif [ "$exit_code" != -1 ]; then

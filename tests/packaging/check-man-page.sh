@@ -5,6 +5,8 @@
 #   check-man-page.sh PAGE.1 README.md VERSION
 set -euo pipefail
 page="$1" readme="$2" version="$3"
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/../../scripts/lib.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # man reports groff's warnings on stderr and still exits 0.
@@ -22,9 +24,7 @@ for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
 done
 grep -q "exit status 255" <<<"$text" || fail "the exit status 255 is not given"
 
-# The README's table rows start with the line in backquotes.
-# shellcheck disable=SC2016
-lines="$(sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$readme")"
+lines="$(status_table "$readme" | cut -f1)"
 grep -qx "NAME: successfully changed" <<<"$lines" || fail "cannot read the status lines from $readme"
 while IFS= read -r line; do
     grep -qF "$line" <<<"$text" || fail "the page does not explain \"$line\""

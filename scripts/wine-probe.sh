@@ -1,0 +1,54 @@
+# shellcheck shell=bash
+# Sourced by the Wine checks and the Windows benchmark: runs of a program
+# watched from outside by veltrane_probe.exe (tests/windows/veltrane_probe.c),
+# and of the reference walker that tells the lines a run must show.
+# Expects $wine, the Wine loader, and windows_path (scripts/wine-session.sh).
+# Defines:
+#   probe_run [--wait] [--timeout SECONDS] OUT BUILD PROGRAM [ARGUMENT...]
+#       runs PROGRAM, a Unix path or a Windows one (a shortcut's target), on
+#       the ARGUMENTs, Unix paths, under BUILD's veltrane_probe.exe, which
+#       reads the program's whole status text once Quit is enabled and
+#       clicks Quit; with --wait it takes the program's standard output
+#       instead and waits for its end. The folder OUT then holds lines.txt,
+#       that text with the CR of Windows line ends taken out; probe.txt, what
+#       the probe measured, NAME=VALUE a line; and probe.log, its messages.
+#       Returns the probe's status: not 0 when it could not watch the run.
+#   probe_measure OUT NAME
+#       the value NAME in OUT/probe.txt: exit_code, seconds, probes,
+#       unanswered, slowest_answer_ms or peak_memory_kib
+#   probe_ended_normally OUT
+#       whether the program ended with -1 (255), the only status it ends with
+#   reference_walk BUILD FOLDER
+#       prints the lines of BUILD's reference walker on FOLDER, whose files it
+#       converts as the program does: give it a copy
+
+# shellcheck disable=SC2154 # $wine is the caller's
+probe_run() {
+    local mode=() limit=()
+    while :; do
+        case "$1" in
+        --wait) mode=(--wait); shift ;;
+        --timeout) limit=(timeout "$2"); shift 2 ;;
+        *) break ;;
+        esac
+    done
+    local out="$1" build="$2" program="$3"
+    shift 3
+    local arguments=() argument
+    for argument in "$@"; do
+        arguments+=("$(windows_path "$argument")")
+    done
+    [[ $program != /* ]] || program="$(windows_path "$program")"
+    mkdir -p "$out"
+    "${limit[@]}" "$wine" "$build/veltrane_probe.exe" "${mode[@]}" "$(windows_path "$out/output.txt")" \
+        "$program" "${arguments[@]}" >"$out/probe.txt" 2>"$out/probe.log" || return
+    # The program's text control ends its lines with CR LF.
+    tr -d '\r' <"$out/output.txt" >"$out/lines.txt"
+}
+
+probe_measure() { sed -n "s/^$2=//p" "$1/probe.txt"; }
+
+probe_ended_normally() { [ "$(probe_measure "$1" exit_code)" = -1 ]; }
+
+# shellcheck disable=SC2154
+reference_walk() { "$wine" "$1/reference_walker_win32.exe" "$(windows_path "$2")"; }
