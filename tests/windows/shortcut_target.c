@@ -8,9 +8,11 @@
  * when the shortcut could be read, 2 otherwise. */
 
 #define COBJMACROS
+/* First: the other Windows headers use its types. */
+#include <windows.h>
+
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <stdio.h>
 

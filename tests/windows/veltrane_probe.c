@@ -15,11 +15,13 @@
  * unanswered, peak_memory_kib and exit_code. Exits with 0 when it could
  * watch the whole run, whatever it measured. */
 
+/* First: the other Windows headers use its types. */
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <psapi.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
