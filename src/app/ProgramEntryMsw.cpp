@@ -5,11 +5,11 @@
 
 #include <wx/init.h>
 
-wxIMPLEMENT_WXWIN_MAIN
-
-    // Unlike GTK, the toolkit takes no arguments for itself here.
-    bool
-    VeltraneApp::Initialize(int& argc, wxChar** argv)
+// Unlike GTK, the toolkit takes no arguments for itself here.
+bool VeltraneApp::Initialize(int& argc, wxChar** argv)
 {
     return wxApp::Initialize(argc, argv);
 }
+
+// Last: the macro's definitions end without a semicolon.
+wxIMPLEMENT_WXWIN_MAIN
