@@ -7,15 +7,17 @@
 #   RUNS=9 bench/run.sh windows      more runs per size
 # veltrane_probe.exe starts each program and times it from inside Wine:
 # the program until its Quit button is enabled (checking that its status
-# holds the walker's lines exactly), the walker until it ends.
+# holds the walker's lines exactly), the walker until it ends. The program
+# is the benchmark's build, which also gives the window's share of its
+# work: appending and painting, as src/ui/WindowCostCounted.cpp counts it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/packages.sh"
 source "$here/scripts/wine-session.sh"
 source "$here/scripts/wine-probe.sh"
 "$here/scripts/install-packages.sh" "${WINDOWS_BENCH_PACKAGES[@]}"
-"$here/scripts/build-windows.sh" x86_64 >/dev/null
-build="$here/build/windows-x86_64"
+VELTRANE_COUNT_WINDOW_COST=1 "$here/scripts/build-windows.sh" x86_64 >/dev/null
+build="$here/build/windows-x86_64-counted"
 
 runs="${RUNS:-5}"
 sizes=("$@")
@@ -36,13 +38,19 @@ wine="$(wine_loader x86_64)"
 source "$here/bench/median.sh"
 # Ends the benchmark with what the probe said of the run in OUT.
 probe_failed() { echo "veltrane_probe: $(tail -n 3 "$1/probe.log")" >&2; exit 1; }
+# The window's share of the program's work, from the counts it wrote.
+window_share() {
+    tr -d '\r' <"$1" | awk -F= '{ v[$1] = $2 } END { printf "%.3f\n", (v["append_ms"] + v["paint_ms"]) / v["work_ms"] }'
+}
+export VELTRANE_WINDOW_COST_FILE
+VELTRANE_WINDOW_COST_FILE="$(windows_path "$work/window-cost.txt")"
 
-echo "| files | veltrane.exe (s) | reference (s) | ratio | slowest answer (ms) | veltrane.exe peak (MiB) | reference peak (MiB) |"
-echo "|---:|---:|---:|---:|---:|---:|---:|"
+echo "| files | veltrane.exe (s) | reference (s) | ratio | window's share | slowest answer (ms) | veltrane.exe peak (MiB) | reference peak (MiB) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
 for n in "${sizes[@]}"; do
     tree="$work/tree-$n"
     python3 "$here/bench/tree.py" make "$tree" "$n"
-    : >"$work/program"; : >"$work/reference"; : >"$work/ratio"; : >"$work/slowest"
+    : >"$work/program"; : >"$work/reference"; : >"$work/ratio"; : >"$work/slowest"; : >"$work/share"
     for ((run = 1; run <= runs; run++)); do
         python3 "$here/bench/tree.py" restore "$tree"
         probe_run "$work/program-run" "$build" "$build/veltrane.exe" "$tree" || probe_failed "$work/program-run"
@@ -58,10 +66,11 @@ for n in "${sizes[@]}"; do
         echo "$reference_s $(probe_measure "$work/reference-run" peak_memory_kib)" >>"$work/reference"
         echo "$program_s / $reference_s" | bc -l >>"$work/ratio"
         probe_measure "$work/program-run" slowest_answer_ms >>"$work/slowest"
+        window_share "$work/window-cost.txt" >>"$work/share"
     done
-    printf '| %s | %.2f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$n" \
+    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$n" \
         "$(cut -d' ' -f1 "$work/program" | median)" "$(cut -d' ' -f1 "$work/reference" | median)" \
-        "$(median <"$work/ratio")" "$(sort -g "$work/slowest" | tail -n 1)" \
+        "$(median <"$work/ratio")" "$(median <"$work/share")" "$(sort -g "$work/slowest" | tail -n 1)" \
         "$(cut -d' ' -f2 "$work/program" | median | awk '{ print $1 / 1024 }')" \
         "$(cut -d' ' -f2 "$work/reference" | median | awk '{ print $1 / 1024 }')"
     rm -rf "$tree"

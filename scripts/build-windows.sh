@@ -4,6 +4,8 @@
 #   scripts/build-windows.sh           32- and 64-bit
 #   scripts/build-windows.sh x86_64    one of them (i686 or x86_64)
 # The executables land in build/windows-i686/ and build/windows-x86_64/.
+# With VELTRANE_COUNT_WINDOW_COST=1 it makes the benchmark's build instead,
+# which counts what the window's work costs, in build/windows-ARCH-counted/.
 #
 # Debian ships no wxWidgets for Windows, so the toolkit is built from
 # Debian's own source package, once per architecture, into a cache folder
@@ -177,15 +179,21 @@ build_toolkit() {
 
 warnings_as_errors=OFF
 [ -n "${CI:-}" ] && warnings_as_errors=ON
+variant="" count_window_cost=OFF
+if [ -n "${VELTRANE_COUNT_WINDOW_COST:-}" ]; then
+    variant=-counted
+    count_window_cost=ON
+fi
 
 for arch in "${archs[@]}"; do
     triple="$arch-w64-mingw32"
     prefix="$(toolkit_prefix "$arch")"
     build_toolkit "$arch" "$prefix"
 
-    build="$root/build/windows-$arch"
+    build="$root/build/windows-$arch$variant"
     cmake -S "$root" -B "$build" --toolchain "$root/cmake/toolchains/$triple.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=OFF \
+        -DVELTRANE_COUNT_WINDOW_COST="$count_window_cost" \
         -DVELTRANE_WARNINGS_AS_ERRORS="$warnings_as_errors" \
         -DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags" \
         -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" >/dev/null
