@@ -89,9 +89,12 @@ TEST_F(VeltraneDialogTest, AppendStatusAddsOneLineAPerCall)
     dialog.AppendStatus("first");
     dialog.AppendStatus("");
     dialog.AppendStatus("two\nparts");
+    // Characters of two, three and four bytes in UTF-8.
+    dialog.AppendStatus(wxString::FromUTF8("\u00e9 \u20ac \U0001D11E"));
     dialog.AppendStatus(wxString::FromUTF8("caf\u00e9: last"));
     dialog.ShowPendingStatus();
-    EXPECT_EQ(dialog.StatusWindow->GetValue(), wxString::FromUTF8("first\n\ntwo\nparts\ncaf\u00e9: last\n"));
+    EXPECT_EQ(dialog.StatusWindow->GetValue(),
+              wxString::FromUTF8("first\n\ntwo\nparts\n\u00e9 \u20ac \U0001D11E\ncaf\u00e9: last\n"));
     EXPECT_EQ(dialog.StatusWindow->GetInsertionPoint(), dialog.StatusWindow->GetLastPosition());
 }
 

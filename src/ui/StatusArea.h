@@ -1,6 +1,8 @@
 #ifndef VELTRANE_UI_STATUSAREA_H
 #define VELTRANE_UI_STATUSAREA_H
 
+#include <cstddef>
+
 class wxString;
 class wxTextCtrl;
 
@@ -11,9 +13,10 @@ class wxTextCtrl;
 // would cut a long status short.
 void PrepareStatusArea(wxTextCtrl& control);
 
-// Appends text at the very end, wherever the cursor or a selection is,
-// and leaves the cursor at the end after it, as AppendText does.
-void AppendToStatusArea(wxTextCtrl& control, const wxString& text);
+// Appends `length` characters of `text` from `from` on at the very end,
+// wherever the cursor or a selection is, and leaves the cursor at the end
+// after it, as AppendText does.
+void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t from, std::size_t length);
 
 // Brings the end of the text into view and keeps it there while the
 // platform finishes laying out a long text, as long as the user does not

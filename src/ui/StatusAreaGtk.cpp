@@ -5,6 +5,10 @@
 
 #include <gtk/gtk.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
 namespace {
 
 // A multi-line control is a text view inside a scrolled window.
@@ -69,6 +73,46 @@ gboolean StopFollowing(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+// The text as UTF-8, which is what GTK takes. The toolkit's own
+// conversion costs a third of an append of plain file names, more than
+// GTK's insert spends on the same characters; this one is a plain loop.
+// What is no character (a lone surrogate) becomes U+FFFD, since GTK
+// refuses a whole insert that is not valid UTF-8. Returns the length.
+std::size_t ToUtf8(const wchar_t* begin, std::size_t length, std::unique_ptr<char[]>& utf8)
+{
+    const wchar_t* const end = begin + length;
+    // At most four bytes for each wchar_t, whatever its width.
+    utf8.reset(new char[4 * length + 1]);
+    char* out = utf8.get();
+    for (const wchar_t* at = begin; at != end; ++at) {
+        auto code = static_cast<std::uint32_t>(*at);
+        if (code < 0x80) {
+            *out++ = static_cast<char>(code);
+            continue;
+        }
+        // wchar_t holds UTF-16 where it has 16 bits.
+        if (sizeof(wchar_t) == 2 && code >= 0xD800 && code < 0xDC00 && at + 1 != end
+            && static_cast<std::uint32_t>(at[1]) >= 0xDC00 && static_cast<std::uint32_t>(at[1]) < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<std::uint32_t>(at[1]) - 0xDC00);
+            ++at;
+        } else if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+            code = 0xFFFD;
+        }
+        if (code < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (code >> 12));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (code >> 18));
+            *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return static_cast<std::size_t>(out - utf8.get());
+}
+
 } // namespace
 
 // A text buffer has no size limit. An overlay scroll bar fades in and out
@@ -81,13 +125,14 @@ void PrepareStatusArea(wxTextCtrl& control)
 
 // The toolkit's AppendText also asks for a scroll to the cursor on every
 // call; the caller asks for the end to be shown when it paints instead.
-void AppendToStatusArea(wxTextCtrl& control, const wxString& text)
+void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t from, std::size_t length)
 {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(TextViewOf(control));
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    gtk_text_buffer_insert(buffer, &end, utf8.data(), static_cast<gint>(utf8.length()));
+    std::unique_ptr<char[]> utf8;
+    const std::size_t bytes = ToUtf8(text.wc_str() + from, length, utf8);
+    gtk_text_buffer_insert(buffer, &end, utf8.get(), static_cast<gint>(bytes));
 
     // The cursor follows text inserted where it stands; it is placed,
     // which makes GTK lay out its line, only when it stood elsewhere. The

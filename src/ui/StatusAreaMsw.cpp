@@ -10,9 +10,9 @@ void PrepareStatusArea(wxTextCtrl& control)
     control.SetMaxLength(0);
 }
 
-void AppendToStatusArea(wxTextCtrl& control, const wxString& text)
+void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t from, std::size_t length)
 {
-    control.AppendText(text);
+    control.AppendText(text.Mid(from, length));
 }
 
 // An edit control scrolls to its cursor, at the end, as text is appended;

@@ -86,7 +86,7 @@ void VeltraneDialog::ShowPendingStatus()
             PaintWhileWorking();
         const std::size_t length = PieceOfLines(PendingStatus, from, StatusPacer.PieceLength());
         const auto pieceStart = AppendPacer::Clock::now();
-        AppendToStatusArea(*StatusWindow, PendingStatus.Mid(from, length));
+        AppendToStatusArea(*StatusWindow, PendingStatus, from, length);
         const auto pieceCost = AppendPacer::Clock::now() - pieceStart;
         CountWindowCost(WindowWork::Append, pieceCost);
         StatusPacer.PieceAppended(length, pieceCost);
