@@ -154,8 +154,7 @@ TEST_F(DeepTreeTest, AFolderPastTheLimitOfHandlesIsReportedAndTheWalkGoesOn)
         ScanFolder(folder.Path().c_str());
     }
 
-    std::vector<std::string> lines = StatusLines();
-    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> lines = SortedStatusLines();
     EXPECT_EQ(lines,
               (std::vector<std::string> {"near.syx: successfully changed", "top.syx: successfully changed"}));
     EXPECT_EQ(chain.Read("bottom.syx"), OldHeader());

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,16 +82,29 @@ struct FinishingKey
     const char* key;
 };
 
-class FinishedRun : public ::testing::TestWithParam<FinishingKey>
+// A run over one file, with its work done and Quit enabled.
+class FinishedRunKeyboard : public ::testing::Test
+{
+protected:
+    RunningProgram& StartAndFinish()
+    {
+        folder.Write("a.syx", OldHeader());
+        program.emplace(std::vector<std::string> {folder.Path().string()});
+        EXPECT_TRUE(program->WaitUntilQuitEnabled());
+        return *program;
+    }
+
+    TempFolder folder;
+    std::optional<RunningProgram> program;
+};
+
+class FinishedRun : public FinishedRunKeyboard, public ::testing::WithParamInterface<FinishingKey>
 {
 };
 
 TEST_P(FinishedRun, OneKeyEndsItAsQuitDoes)
 {
-    TempFolder folder;
-    folder.Write("a.syx", OldHeader());
-    RunningProgram program({folder.Path().string()});
-    ASSERT_TRUE(program.WaitUntilQuitEnabled());
+    RunningProgram& program = StartAndFinish();
     program.PressKey(GetParam().key);
     EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
@@ -100,12 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, FinishedRun,
 
 // Tab moves the keyboard to the status area, where Space does nothing,
 // and back to Quit.
-TEST(FinishedRunKeyboard, TabReachesTheStatusAreaAndComesBackToQuit)
+TEST_F(FinishedRunKeyboard, TabReachesTheStatusAreaAndComesBackToQuit)
 {
-    TempFolder folder;
-    folder.Write("a.syx", OldHeader());
-    RunningProgram program({folder.Path().string()});
-    ASSERT_TRUE(program.WaitUntilQuitEnabled());
+    RunningProgram& program = StartAndFinish();
     program.PressKey("Tab");
     program.PressKey("space");
     std::this_thread::sleep_for(1s);

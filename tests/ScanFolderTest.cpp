@@ -38,8 +38,7 @@ TEST_F(ScanFolderTest, WalksSubFoldersFirstAndReportsOnlySyxFiles)
     ScanFolder(folder.Path().c_str());
 
     const std::vector<std::string> lines = StatusLines();
-    std::vector<std::string> sorted = lines;
-    std::sort(sorted.begin(), sorted.end());
+    const std::vector<std::string> sorted = SortedStatusLines();
     EXPECT_EQ(
         sorted,
         (std::vector<std::string> {".dot.syx: successfully changed", ".syx: not a .SYX file",
@@ -85,8 +84,7 @@ TEST_F(ScanFolderTest, LinkCyclesEndAtOnce)
 
     ScanFolder(folder.Path().c_str());
 
-    std::vector<std::string> lines = StatusLines();
-    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> lines = SortedStatusLines();
     EXPECT_EQ(lines,
               (std::vector<std::string> {"a.syx: successfully changed", "b.syx: successfully changed",
                                          "linked.syx: successfully changed"}));
@@ -101,8 +99,7 @@ TEST_F(ScanFolderTest, SpecialFilesInAWalkAreReadErrorsAndDoNotBlock)
 
     ScanFolder(folder.Path().c_str());
 
-    std::vector<std::string> lines = StatusLines();
-    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> lines = SortedStatusLines();
     EXPECT_EQ(lines, (std::vector<std::string> {"x.syx: read error", "z.syx: successfully changed"}));
 }
 

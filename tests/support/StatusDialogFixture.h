@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,14 @@ protected:
         for (std::string::size_type end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
             lines.push_back(text.substr(start, end - start));
         EXPECT_EQ(start, text.size()) << "the last line has no line break";
+        return lines;
+    }
+
+    // The lines in sorted order, for walks whose order the platform decides.
+    std::vector<std::string> SortedStatusLines() const
+    {
+        std::vector<std::string> lines = StatusLines();
+        std::sort(lines.begin(), lines.end());
         return lines;
     }
 
