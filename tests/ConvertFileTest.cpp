@@ -3,6 +3,7 @@
 #include "support/CaseNames.h"
 #include "support/StatusDialogFixture.h"
 
+#include <wx/file.h>
 #include <wx/string.h>
 
 #include <sys/stat.h>
@@ -39,6 +40,24 @@ TEST_P(ConvertFileTest, ReportsOneLineAndChangesOnlyTheHeader)
     EXPECT_EQ(ReadAll(file), c.after.empty() ? c.before : c.after);
 }
 
+// A file that a walk lists goes in by its name alone, opened by the walk;
+// its line and its bytes must be those of the same file named by path.
+TEST_P(ConvertFileTest, AListedFileEndsAsTheSameFileNamedByItsPath)
+{
+    const ConversionCase& c = GetParam();
+    const auto file = folder.Write(c.name, c.before);
+    bool opened = false;
+
+    ConvertListedFile(wxString::FromUTF8(c.name), [&](wxFile& handle) {
+        opened = true;
+        return handle.Open(wxString::FromUTF8(file.c_str()), wxFile::read_write);
+    });
+
+    EXPECT_EQ(StatusText(), c.expectedLine + "\n");
+    EXPECT_EQ(ReadAll(file), c.after.empty() ? c.before : c.after);
+    EXPECT_EQ(opened, c.expectedLine.find(": not a .SYX file") == std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ConvertFileTest,
     testing::Values(ConversionCase {"old.syx", OldHeader() + Tail(), "old.syx: successfully changed",
@@ -60,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase {"patchsyx", OldHeader(), "patchsyx: not a .SYX file", ""},
                     ConversionCase {".syx", OldHeader(), ".syx: not a .SYX file", ""},
                     ConversionCase {"patch.", OldHeader(), "patch.: not a .SYX file", ""},
-                    ConversionCase {"notes.txt", OldHeader(), "notes.txt: not a .SYX file", ""}),
+                    ConversionCase {"notes.txt", OldHeader(), "notes.txt: not a .SYX file", ""},
+                    ConversionCase {"..syx", OldHeader(), "..syx: successfully changed", NewHeader()},
+                    ConversionCase {"a.b.SyX", OldHeader(), "a.b.SyX: successfully changed", NewHeader()}),
     NameCasesBy<&ConversionCase::name>());
 
 TEST_F(StatusDialogFixture, ConvertingTwiceFindsTheNewHeader)
