@@ -17,14 +17,17 @@ struct PacedShow
 };
 
 // Cheap shows come ten times a second. After a dear one the next waits
-// nine times its cost: what showing costs stays a tenth of the run at most.
+// nine times its cost, so that what showing costs stays a tenth of the run
+// at most, but never more than 400 ms, so that lines keep coming.
 const PacedShow PacedShows[] = {
     {"instant", milliseconds(0), milliseconds(100)},
     {"cheap", milliseconds(5), milliseconds(100)},
     {"a tenth of the interval", milliseconds(10), milliseconds(100)},
     {"just dearer", milliseconds(11), milliseconds(110)},
-    {"as long as the interval", milliseconds(100), milliseconds(1000)},
-    {"seconds", milliseconds(2000), milliseconds(20000)},
+    {"dearer", milliseconds(40), milliseconds(400)},
+    {"its wait at the longest", milliseconds(50), milliseconds(450)},
+    {"as long as the interval", milliseconds(100), milliseconds(500)},
+    {"seconds", milliseconds(2000), milliseconds(2400)},
 };
 
 TEST(AppendPacer, TheFirstLookAndShowAreDueAtOnce)
@@ -34,7 +37,7 @@ TEST(AppendPacer, TheFirstLookAndShowAreDueAtOnce)
     EXPECT_TRUE(pacer.IsShowDue(AppendPacer::Clock::now()));
 }
 
-TEST(AppendPacer, ShowsWaitATenthOfASecondOrNineTimesTheirCost)
+TEST(AppendPacer, ShowsWaitATenthOfASecondOrNineTimesTheirCostUpTo400Milliseconds)
 {
     const auto start = AppendPacer::Clock::now();
     for (const PacedShow& show : PacedShows) {

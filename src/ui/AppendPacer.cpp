@@ -4,7 +4,8 @@
 
 void AppendPacer::Shown(Clock::time_point start, Clock::time_point end)
 {
-    NextShow = std::max(start + ShowInterval, end + WaitPerShowCost * (end - start));
+    const Clock::duration wait = std::min<Clock::duration>(WaitPerShowCost * (end - start), LongestWait);
+    NextShow = std::max(start + ShowInterval, end + wait);
     Looked(end);
 }
 

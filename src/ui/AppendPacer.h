@@ -11,8 +11,12 @@
 // plain text control an append or a paint may cost in proportion to the
 // text already there. So after a show that took t the next one waits
 // WaitPerShowCost times t: the window's share of the run stays a tenth at
-// most, however the costs grow, and lines still come several times a
-// second while showing is cheap. Between shows the window only looks at
+// most, however the costs grow, and lines come ten times a second while
+// showing is cheap. But the wait never passes LongestWait: where a line
+// costs the control more than a tenth of what converting its file costs,
+// waits that grow with each show's cost would show the lines ever more
+// seldom, for minutes at the end of a long run, and save nothing, since
+// each line's own cost stays. Between shows the window only looks at
 // its queue, which is cheap, so that it answers the system promptly. A
 // long append is cut into pieces of about PieceBudget each, going by what
 // the last piece cost per character, with a look between pieces.
@@ -24,6 +28,7 @@ public:
     // Lines shown ten times a second look as live as lines shown every frame.
     static constexpr std::chrono::milliseconds ShowInterval {100};
     static constexpr int WaitPerShowCost = 9;
+    static constexpr std::chrono::milliseconds LongestWait {400};
     // Well within the quarter of a second in which a window should answer.
     static constexpr std::chrono::milliseconds LookInterval {50};
     static constexpr std::chrono::milliseconds PieceBudget {100};
