@@ -20,21 +20,24 @@
 namespace {
 
 // A locale whose character set is Latin-1, compiled into the test's own
-// folder: the machine need not have it installed.
-std::string Latin1LocaleFolder()
+// folder: the machine need not have it installed. What localedef said is
+// kept beside it, for a test to say why the locale is missing.
+const TempFolder& Latin1LocaleFolder()
 {
     static TempFolder folder;
-    static const bool made = RunCommand("localedef -i en_US -f ISO-8859-1 "
-                                        + (folder / "en_US.ISO-8859-1").string() + " >/dev/null 2>&1")
-        != -1;
-    (void)made;
-    return folder.Path().string();
+    static const int made
+        = RunCommand("localedef -i en_US -f ISO-8859-1 " + (folder / "en_US.ISO-8859-1").string() + " >"
+                     + (folder / "localedef.log").string() + " 2>&1");
+    (void)made; // localedef also fails on mere warnings: what it made is checked
+    return folder;
 }
 
 struct LocaleCase
 {
     const char* name;
     std::vector<std::string> environment;
+    // Where the case's locale was compiled, if it was.
+    const TempFolder* localeFolder = nullptr;
 };
 
 class ArgumentBytesTest : public testing::TestWithParam<LocaleCase>
@@ -51,6 +54,13 @@ TEST_P(ArgumentBytesTest, ArgumentsReachTheFileSystemUnchanged)
     const auto nested = folder.Write("bank \xFF/\xE0 la carte.syx", OldHeader());
     const auto other = folder.Write("caf\xC3\xA9-other.syx", OldHeader());
     const std::string missing = (folder / "gone\xFE").string();
+
+    if (const TempFolder* locale = GetParam().localeFolder) {
+        // Without its locale the case would run in the C locale and pass
+        // without testing what it names.
+        ASSERT_TRUE(std::filesystem::exists(*locale / "en_US.ISO-8859-1" / "LC_CTYPE"))
+            << "localedef made no Latin-1 locale: " << ReadAll(*locale / "localedef.log");
+    }
 
     RunningProgram::Options options;
     options.extraEnvironment = GetParam().environment;
@@ -75,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Locales, ArgumentBytesTest,
                                          LocaleCase {"CUtf8", {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}},
                                          LocaleCase {"Latin1",
                                                      {"LANG=en_US.ISO-8859-1", "LC_ALL=en_US.ISO-8859-1",
-                                                      "LOCPATH=" + Latin1LocaleFolder()}}),
+                                                      "LOCPATH=" + Latin1LocaleFolder().Path().string()},
+                                                     &Latin1LocaleFolder()}),
                          [](const testing::TestParamInfo<LocaleCase>& info) {
                              return std::string(info.param.name);
                          });
