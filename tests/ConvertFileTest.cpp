@@ -84,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase {"a.b.SyX", OldHeader(), "a.b.SyX: successfully changed", NewHeader()}),
     NameCasesBy<&ConversionCase::name>());
 
-TEST_F(StatusDialogFixture, ConvertingTwiceFindsTheNewHeader)
+// Named for the unit, so that a filter on it runs these too.
+using ConvertFileEdgeTest = StatusDialogFixture;
+
+TEST_F(ConvertFileEdgeTest, ConvertingTwiceFindsTheNewHeader)
 {
     const auto file = folder.Write("twice.syx", OldHeader() + Tail());
     ConvertFile(file.c_str());
@@ -93,7 +96,7 @@ TEST_F(StatusDialogFixture, ConvertingTwiceFindsTheNewHeader)
     EXPECT_EQ(ReadAll(file), NewHeader() + Tail());
 }
 
-TEST_F(StatusDialogFixture, OnlyTheHeaderOfALargeFileChanges)
+TEST_F(ConvertFileEdgeTest, OnlyTheHeaderOfALargeFileChanges)
 {
     std::string body(6 * 1024 * 1024, '\0');
     for (std::size_t i = 0; i < body.size(); ++i)
@@ -111,7 +114,7 @@ TEST_F(StatusDialogFixture, OnlyTheHeaderOfALargeFileChanges)
 
 // Names met in a walk or given on the command line need not be valid in
 // any encoding; the right file is changed and its name shown readably.
-TEST_F(StatusDialogFixture, NamesThatAreNotUtf8ReachTheRightFile)
+TEST_F(ConvertFileEdgeTest, NamesThatAreNotUtf8ReachTheRightFile)
 {
     const auto file = folder.Write("caf\xE9.syx", OldHeader());
     const auto twin = folder.Write("caf\xC3\xA9.syx", OldHeader());
@@ -125,7 +128,7 @@ TEST_F(StatusDialogFixture, NamesThatAreNotUtf8ReachTheRightFile)
 
 // Anything in a folder that is not a regular file is reported without
 // being opened: a FIFO would block the run for good.
-TEST_F(StatusDialogFixture, SpecialFilesAreNeverOpened)
+TEST_F(ConvertFileEdgeTest, SpecialFilesAreNeverOpened)
 {
     const auto fifo = folder / "pipe.syx";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -140,7 +143,7 @@ TEST_F(StatusDialogFixture, SpecialFilesAreNeverOpened)
     EXPECT_EQ(ReadAll(target), NewHeader());
 }
 
-TEST_F(StatusDialogFixture, AFileThatVanishedIsAReadError)
+TEST_F(ConvertFileEdgeTest, AFileThatVanishedIsAReadError)
 {
     ConvertFile((folder / "gone.syx").c_str());
     std::filesystem::create_symlink(folder / "nowhere", folder / "dangling.syx");
