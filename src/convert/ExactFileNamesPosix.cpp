@@ -1,7 +1,10 @@
 #include "ExactFileNames.h"
 
+#include "Utf8.h"
+
 #include <wx/strconv.h>
 
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -55,31 +58,6 @@ size_t Utf8SequenceAt(const unsigned char* src, size_t available, wchar_t* decod
         return 0;
     *decoded = value;
     return length;
-}
-
-size_t Utf8Encode(wchar_t c, char* out)
-{
-    const auto u = static_cast<unsigned long>(c);
-    if (u < 0x80) {
-        out[0] = static_cast<char>(u);
-        return 1;
-    }
-    if (u < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (u >> 6));
-        out[1] = static_cast<char>(0x80 | (u & 0x3F));
-        return 2;
-    }
-    if (u < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (u >> 12));
-        out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (u & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (u >> 18));
-    out[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (u & 0x3F));
-    return 4;
 }
 
 // Decodes `length` bytes, calling `emit` with each character.
@@ -137,7 +115,7 @@ public:
             } else if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
                 return wxCONV_FAILED;
             } else {
-                length = Utf8Encode(c, encoded);
+                length = EncodeUtf8(static_cast<std::uint32_t>(c), encoded);
             }
             if (dst) {
                 if (written + length > dstLen)

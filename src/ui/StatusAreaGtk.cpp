@@ -1,5 +1,7 @@
 #include "StatusArea.h"
 
+#include "convert/Utf8.h"
+
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
@@ -76,39 +78,18 @@ gboolean StopFollowing(gpointer data)
 // The text as UTF-8, which is what GTK takes. The toolkit's own
 // conversion costs a third of an append of plain file names, more than
 // GTK's insert spends on the same characters; this one is a plain loop.
-// What is no character (a lone surrogate) becomes U+FFFD, since GTK
+// What is no character (a surrogate's code) becomes U+FFFD, since GTK
 // refuses a whole insert that is not valid UTF-8. Returns the length.
 std::size_t ToUtf8(const wchar_t* begin, std::size_t length, std::unique_ptr<char[]>& utf8)
 {
-    const wchar_t* const end = begin + length;
-    // At most four bytes for each wchar_t, whatever its width.
+    static_assert(sizeof(wchar_t) == 4, "GTK's wchar_t holds whole characters");
     utf8.reset(new char[4 * length + 1]);
     char* out = utf8.get();
-    for (const wchar_t* at = begin; at != end; ++at) {
+    for (const wchar_t* at = begin; at != begin + length; ++at) {
         auto code = static_cast<std::uint32_t>(*at);
-        if (code < 0x80) {
-            *out++ = static_cast<char>(code);
-            continue;
-        }
-        // wchar_t holds UTF-16 where it has 16 bits.
-        if (sizeof(wchar_t) == 2 && code >= 0xD800 && code < 0xDC00 && at + 1 != end
-            && static_cast<std::uint32_t>(at[1]) >= 0xDC00 && static_cast<std::uint32_t>(at[1]) < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<std::uint32_t>(at[1]) - 0xDC00);
-            ++at;
-        } else if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+        if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF)
             code = 0xFFFD;
-        }
-        if (code < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (code >> 6));
-        } else if (code < 0x10000) {
-            *out++ = static_cast<char>(0xE0 | (code >> 12));
-            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        } else {
-            *out++ = static_cast<char>(0xF0 | (code >> 18));
-            *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        }
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        out += EncodeUtf8(code, out);
     }
     return static_cast<std::size_t>(out - utf8.get());
 }
