@@ -15,8 +15,9 @@ class wxString;
 // identity of its open handle, so links and junctions that lead back up
 // the tree cannot make it go round; and it keeps no more than one listing
 // open per level, without recursion, so a deep tree cannot exhaust the
-// stack. A folder that cannot be opened or listed goes to OnOpenError, and
-// the walk goes on. Each platform has its own file.
+// stack. A folder that cannot be opened or listed is reported, and the
+// walk goes on. The walk's rules are the same everywhere; only the system
+// calls under them are each platform's own (FolderAccess.h).
 void WalkFolder(const wxString& path, TraverserTE& visitor);
 
 #endif

@@ -23,15 +23,19 @@ wxDirTraverseResult TraverserTE::OnDir(const wxString& /*path*/)
     return wxDIR_CONTINUE;
 }
 
-wxDirTraverseResult TraverserTE::OnOpenError(const wxString& path)
+void TraverserTE::ReportRefusedFolder(const wxString& path, unsigned long error)
 {
     // The toolkit's own walk keeps a folder that fails to open quiet; a
     // refused folder must not pass unnoticed, so it is logged here in the
     // toolkit's words.
-    const unsigned long error = wxSysErrorCode();
     const bool wasLogging = wxLog::EnableLogging(true);
     wxLogSysError(error, _("Cannot enumerate files in directory '%s'"), path);
     wxLog::EnableLogging(wasLogging);
+}
+
+wxDirTraverseResult TraverserTE::OnOpenError(const wxString& path)
+{
+    ReportRefusedFolder(path, wxSysErrorCode());
     return wxDIR_IGNORE;
 }
 

@@ -29,7 +29,9 @@ public:
     bool WantsFile(const wxString& name) const;
     // Whether a folder is to be entered: false once it has been.
     bool EnterFolder(const FolderIdentity& folder);
-    // Logs why the folder could not be opened or listed; the walk goes on.
+    // Logs why the folder could not be opened or listed, the system's
+    // error code given or, for OnOpenError, the last one; the walk goes on.
+    void ReportRefusedFolder(const wxString& path, unsigned long error);
     wxDirTraverseResult OnOpenError(const wxString& path) override;
 
     // The rest of wxDirTraverser's interface, for wxDir::Traverse, which

@@ -1,0 +1,157 @@
+#include "FolderAccess.h"
+
+#include <wx/file.h>
+#include <wx/msw/wrapwin.h>
+#include <wx/string.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+namespace {
+
+// Paths in this form reach the file system as they are, past the 260
+// characters to which Windows limits others, and on network shares too.
+const std::wstring ExtendedPrefix = L"\\\\?\\";
+const std::wstring ExtendedUncPrefix = L"\\\\?\\UNC\\";
+
+bool StartsWith(const std::wstring& text, const std::wstring& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+} // namespace
+
+// Windows lists a folder by its path, not by a handle: the folder's
+// extended path, and its search while a pass runs. FindFirstFileExW gives
+// the first entry itself, which waits here for NextEntry.
+class ListedFolder
+{
+public:
+    explicit ListedFolder(const std::wstring& path)
+        : Path(path)
+    {
+    }
+    ~ListedFolder() { EndSearch(); }
+    ListedFolder(const ListedFolder&) = delete;
+    ListedFolder& operator=(const ListedFolder&) = delete;
+
+    void EndSearch()
+    {
+        if (Search != INVALID_HANDLE_VALUE)
+            ::FindClose(Search);
+        Search = INVALID_HANDLE_VALUE;
+    }
+
+    const std::wstring Path;
+    HANDLE Search = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW Entry;
+    bool EntryWaits = false;
+};
+
+void ListedFolderCloser::operator()(ListedFolder* folder) const
+{
+    delete folder;
+}
+
+// The folder's absolute path in the extended form, or nothing. The system
+// does not resolve "." and ".." in that form, so the full path is made
+// first.
+NativePath WalkRootPath(const wxString& root)
+{
+    const std::wstring given = root.ToStdWstring();
+    if (StartsWith(given, ExtendedPrefix) || StartsWith(given, L"\\\\.\\"))
+        return given;
+    const DWORD length = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return {};
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(given.c_str(), length, &full[0], nullptr);
+    if (written == 0 || written >= length)
+        return {};
+    full.resize(written);
+    while (full.size() > 3 && full.back() == L'\\')
+        full.pop_back();
+    if (StartsWith(full, L"\\\\"))
+        return ExtendedUncPrefix + full.substr(2);
+    return ExtendedPrefix + full;
+}
+
+ListedFolderHandle OpenFolder(ListedFolder* /*parent*/, const NativePath& path, const NativeChar* /*name*/)
+{
+    return ListedFolderHandle(new ListedFolder(path));
+}
+
+// The volume's serial number and the folder's file index, read from a
+// handle opened through any links and junctions.
+bool IdentifyFolder(ListedFolder& folder, FolderIdentity& identity)
+{
+    const HANDLE handle = ::CreateFileW(folder.Path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+    ::CloseHandle(handle);
+    if (known) {
+        identity
+            = {information.dwVolumeSerialNumber,
+               (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    }
+    return known;
+}
+
+bool StartListing(ListedFolder& folder)
+{
+    folder.EndSearch();
+    const std::wstring pattern = folder.Path + (folder.Path.back() == L'\\' ? L"*" : L"\\*");
+    folder.Search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &folder.Entry, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    folder.EntryWaits = folder.Search != INVALID_HANDLE_VALUE;
+    // A drive's root can be empty; any other folder lists "." at least.
+    return folder.EntryWaits || ::GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+bool NextEntry(ListedFolder& folder, ListedEntry& entry)
+{
+    if (folder.EntryWaits)
+        folder.EntryWaits = false;
+    else if (folder.Search == INVALID_HANDLE_VALUE || !::FindNextFileW(folder.Search, &folder.Entry))
+        return false;
+    entry.name = folder.Entry.cFileName;
+    // Junctions and links to folders are folders too, and are followed.
+    entry.kind = (folder.Entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::Folder
+                                                                                 : EntryKind::File;
+    return true;
+}
+
+EntryKind LookAtEntry(ListedFolder& /*folder*/, const NativeChar* /*name*/)
+{
+    // NextEntry always tells the kind.
+    return EntryKind::File;
+}
+
+bool OpenListedFile(ListedFolder& /*folder*/, const NativePath& path, const NativeChar* /*name*/,
+                    wxFile& file)
+{
+    const int handle = ::_wopen(path.c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT);
+    if (handle == -1)
+        return false;
+    file.Attach(handle);
+    return true;
+}
+
+wxString NameText(const NativeChar* name)
+{
+    return wxString(name);
+}
+
+// The same path as the user would write it.
+wxString PathText(const NativePath& path)
+{
+    if (StartsWith(path, ExtendedUncPrefix))
+        return wxString(L"\\\\" + path.substr(ExtendedUncPrefix.size()));
+    if (StartsWith(path, ExtendedPrefix))
+        return wxString(path.substr(ExtendedPrefix.size()));
+    return wxString(path);
+}
