@@ -47,6 +47,10 @@ public:
         Enter(nullptr, Path.c_str(), Path.size());
         ListedEntry entry;
         while (!Folders.empty()) {
+            // Nothing else may look at the window for a long while: a
+            // library can hold many thousands of entries between two .syx
+            // files.
+            Visitor.EntryPassed();
             WalkedFolder& folder = Folders.back();
             if (!NextEntry(*folder.listing, entry)) {
                 if (folder.listingFiles) {

@@ -2,6 +2,7 @@
 
 #include "ConvertFile.h"
 #include "SyxNames.h"
+#include "ui/VeltraneDialog.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -37,6 +38,18 @@ wxDirTraverseResult TraverserTE::OnOpenError(const wxString& path)
 {
     ReportRefusedFolder(path, wxSysErrorCode());
     return wxDIR_IGNORE;
+}
+
+void TraverserTE::EntryPassed()
+{
+    // The dialog reads the clock to know whether a look is due; an entry
+    // can cost less than that read under Wine, so it reads it for every
+    // few entries. Even a slow listing gives a few entries a millisecond.
+    constexpr unsigned EntriesPerLook = 8;
+    if (++EntriesSinceLook < EntriesPerLook)
+        return;
+    EntriesSinceLook = 0;
+    TheStatusDialog->Update();
 }
 
 bool TraverserTE::WantsFile(const wxString& name) const

@@ -17,7 +17,8 @@ using FolderIdentity = std::pair<std::uint64_t, std::uint64_t>;
 // and what to say of a folder that cannot be opened (OnOpenError). It
 // enters every sub-folder, following links, but each real folder only
 // once, so that a link that points back up the tree cannot make the walk
-// go round.
+// go round. And it keeps the window answering while the walk lists
+// entries that give no status line (EntryPassed).
 class TraverserTE : public wxDirTraverser
 {
 public:
@@ -33,6 +34,9 @@ public:
     // error code given or, for OnOpenError, the last one; the walk goes on.
     void ReportRefusedFolder(const wxString& path, unsigned long error);
     wxDirTraverseResult OnOpenError(const wxString& path) override;
+    // Called for every entry that the walk lists: no event loop runs while
+    // it works, so the window looks at its queue from here, at its pace.
+    void EntryPassed();
 
     // The rest of wxDirTraverser's interface, for wxDir::Traverse, which
     // the program does not use (FolderWalk.h says why): OnFile converts a
@@ -44,6 +48,7 @@ private:
     // The translation lookup's ".syx", looked up once per walk.
     const wxString SyxSuffix;
     std::set<FolderIdentity> EnteredFolders;
+    unsigned EntriesSinceLook = 0;
 };
 
 #endif
