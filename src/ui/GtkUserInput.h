@@ -8,7 +8,7 @@ typedef struct _GtkWidget GtkWidget;
 
 // What the GTK files of painting now and of held input share: which of
 // GTK's events are the user's input, and painting with that input held
-// back. Defined in PaintNowGtk.cpp.
+// back.
 
 // Keys, clicks, scrolling, touches, drags and the close box: what a user
 // does to the window, as opposed to what the system tells it.
@@ -24,6 +24,9 @@ bool IsUserInput(const GdkEvent* event);
 // A frame of the widget's window that has started is finished before it
 // returns, since GDK holds back events until a frame ends.
 void PaintWithoutInput(std::chrono::milliseconds budget);
+
+// A paint seldom takes long; the budget ends one that never settles.
+constexpr std::chrono::milliseconds GtkPaintBudget {8};
 
 // Lets PaintWithoutInput know when a frame of the widget's window starts
 // and ends.

@@ -12,7 +12,7 @@ void DropHeldInput(wxWindow& window)
 {
     // Events that came during a frame reach GDK's queue when it ends.
     WatchFrames(window.GetHandle());
-    PaintWithoutInput(std::chrono::milliseconds(8));
+    PaintWithoutInput(GtkPaintBudget);
     GdkDisplay* display = gdk_display_get_default();
     // A round trip to the X server: every event it made before this moment
     // is then on its way to GDK's queue, and taken from there below.
