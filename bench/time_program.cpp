@@ -1,21 +1,23 @@
 // Times one run of the program as its user sees it: from the start of the
 // process until the Quit button is enabled with every line in the status
-// area. Then, with the work done, it measures what the window costs
-// afterwards: the CPU it burns until it is idle, and again after one
-// resize, and meanwhile the slowest answer to a window manager's question
-// whether the window still answers (WindowPing.h).
+// area, asking meanwhile, every 100 ms, whether the window still answers,
+// as a window manager does (WindowPing.h). Then, with the work done, it
+// measures what the window costs afterwards: the CPU it burns until it is
+// idle, and again after one resize, asking the same meanwhile.
 // Prints, space-separated: the seconds, the peak resident memory in KiB,
 // the window's share of the work (appending and painting, from a build
 // with VELTRANE_COUNT_WINDOW_COST, or -1), the CPU seconds after Quit is
-// enabled, the CPU seconds of one resize, and the slowest answer in ms.
+// enabled, the CPU seconds of one resize, the slowest answer after Quit
+// is enabled and the slowest while the work ran, in ms.
 //   time_program EXPECTED_LINES PATH...
 
-#include "WindowPing.h"
 #include "support/RunningProgram.h"
+#include "support/WindowPing.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,14 +118,28 @@ int main(int argc, char** argv)
 
     const auto start = Clock::now();
     RunningProgram program(arguments);
+    // Asked from a thread of its own, since a question through the
+    // accessibility interface waits as long as the window does.
+    std::atomic<bool> working {true};
+    double slowestWhileWorkingMs = 0;
+    std::thread asking([&] {
+        WindowPing ping(program.Pid());
+        while (working) {
+            const double answerMs = ping.Ask();
+            slowestWhileWorkingMs = std::max(slowestWhileWorkingMs, answerMs < 0 ? 10000.0 : answerMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
     while (!program.IsQuitEnabled()) {
         if (program.HasExited()) {
             std::fprintf(stderr, "the program ended before its work was done\n");
-            return 1;
+            std::exit(1);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const auto done = Clock::now();
+    working = false;
+    asking.join();
 
     const std::string text = program.StatusText();
     const long lines = CountLines(text);
@@ -142,7 +158,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "expected %ld lines, found %ld\n", expectedLines, lines);
         return 1;
     }
-    std::printf("%.3f %ld %.3f %.2f %.2f %.0f\n", std::chrono::duration<double>(done - start).count(), peak,
-                share, afterQuit, resize, slowestAnswerMs);
+    std::printf("%.3f %ld %.3f %.2f %.2f %.0f %.0f\n", std::chrono::duration<double>(done - start).count(),
+                peak, share, afterQuit, resize, slowestAnswerMs, slowestWhileWorkingMs);
     return 0;
 }

@@ -1,19 +1,26 @@
 // While a long run works, its window really shows the lines as they come,
 // with Quit disabled; when it is done, the last line and an enabled Quit.
-// What is on screen is read from screenshots of the X display.
+// What is on screen is read from screenshots of the X display. And it
+// answers the window manager throughout, also where no line comes.
 
 #include "support/ControlPlaces.h"
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
 #include "support/RunningProgram.h"
 #include "support/SyxLibrary.h"
+#include "support/WindowPing.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -98,6 +105,67 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
     }
     EXPECT_GT(CountInk(Screenshot(shots, "done.png"), *area, 100), 200);
 
+    program.ClickQuit();
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
+}
+
+// Makes `count` empty files in `folder`, named as a sample library's are:
+// long, and not in ASCII, so each costs the walk as much as a name can.
+void MakeSamples(const TempFolder& folder, int count)
+{
+    std::string stem;
+    for (int i = 0; i < 60; ++i)
+        stem += "\xC3\xA9"
+                "chantillon \xC3\xA0 cordes "; // "échantillon à cordes "
+    stem.resize(230);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = (folder / (stem + std::to_string(i) + ".wav")).string();
+        const int handle = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_NE(handle, -1) << name;
+        close(handle);
+    }
+}
+
+// A library of sounds with one patch in it: for seconds the walk meets no
+// .syx file and has no line to show. The window must still answer a window
+// manager's ping at once: GNOME greys a window that has not answered in
+// 5 s and offers to end the program, and a click would wait as long.
+TEST(LivePainting, TheWindowAnswersWhileTheWalkMeetsNoSyxFile)
+{
+    TempFolder folder;
+    // Walked first, being in a sub-folder; its gate holds the program
+    // until the pings start.
+    const auto patch = folder.Write("patches/old.syx", OldHeader());
+    MakeSamples(folder, 100000);
+    OpenGate gate(patch);
+
+    RunningProgram program({folder.Path().string()});
+    ASSERT_TRUE(gate.WaitUntilReached());
+    // Pings go on in a thread of their own: a question through the
+    // accessibility interface waits as long as the window does.
+    WindowPing ping(program.Pid());
+    std::atomic<bool> done {false};
+    std::vector<double> answers;
+    std::thread pinging([&] {
+        while (!done) {
+            answers.push_back(ping.Ask());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    gate.Open();
+    const bool finished = program.WaitUntilQuitEnabled();
+    done = true;
+    pinging.join();
+    ASSERT_TRUE(finished);
+
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), -1), 0) << "pings unanswered in 10 s, or no window";
+    const double slowest = *std::max_element(answers.begin(), answers.end());
+    // A window that looks at its queue every few dozen milliseconds
+    // answers well within this; one that waits for the next line, only
+    // once the walk is done.
+    EXPECT_LT(slowest, 500) << "the slowest of " << answers.size() << " answers";
+    EXPECT_EQ(program.StatusText(), "old.syx: successfully changed\n");
     program.ClickQuit();
     EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }

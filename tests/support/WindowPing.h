@@ -1,5 +1,5 @@
-#ifndef VELTRANE_BENCH_WINDOWPING_H
-#define VELTRANE_BENCH_WINDOWPING_H
+#ifndef VELTRANE_TESTS_WINDOWPING_H
+#define VELTRANE_TESTS_WINDOWPING_H
 
 #include <sys/types.h>
 
@@ -12,6 +12,7 @@ typedef struct _XDisplay Display;
 class WindowPing
 {
 public:
+    // Waits up to a minute for the program's window to be shown.
     explicit WindowPing(pid_t pid);
     ~WindowPing();
     WindowPing(const WindowPing&) = delete;

@@ -1,4 +1,4 @@
-#include "WindowPing.h"
+#include "support/WindowPing.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -9,8 +9,9 @@
 
 WindowPing::WindowPing(pid_t pid)
 {
-    const std::string search
-        = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Veltrane$' 2>/dev/null";
+    // The window may not be shown yet.
+    const std::string search = "timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(pid)
+        + " --name '^Veltrane$' 2>/dev/null";
     if (FILE* found = popen(search.c_str(), "r")) {
         if (std::fscanf(found, "%lu", &window) != 1)
             window = 0;
