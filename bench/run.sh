@@ -4,11 +4,14 @@
 # bench/reference_walker.c goes by whole paths (nftw),
 # bench/handle_walker.c by folder handles (openat), as the program does.
 # Beside the ratios: the window's share of the program's work (appending
-# and painting, counted by the benchmark build), the CPU it burns after
-# Quit is enabled and for one resize, the slowest answer to a window
-# manager's ping meanwhile, and peak memory.
+# and painting, counted by the benchmark build), the slowest answer to a
+# window manager's ping while the program works, the CPU it burns after
+# Quit is enabled and for one resize, the slowest answer meanwhile, and
+# peak memory.
 #   bench/run.sh               N = 10,000 and 100,000, 5 runs each
 #   bench/run.sh 1000000       other sizes, as arguments
+#   bench/run.sh quiet-1000000 a sample library of N files that are not
+#                              .syx and one that is (bench/tree.py)
 #   RUNS=9 bench/run.sh        more runs per size
 #   bench/run.sh windows       the Windows build under Wine (bench/windows.sh)
 set -euo pipefail
@@ -41,8 +44,8 @@ trap 'rm -rf "$work"' EXIT
 
 source "$here/bench/median.sh"
 
-# Runs a walker over TREE and prints its seconds and peak KiB; its lines
-# must be one per file.
+# Runs a walker over TREE and prints its seconds and peak KiB; it must
+# print N lines, one per .syx file.
 time_walker() {
     local walker="$1" tree="$2" n="$3" start kib
     start=$(date +%s.%N)
@@ -51,31 +54,39 @@ time_walker() {
     echo "$(echo "$(date +%s.%N) - $start" | bc -l) $kib"
 }
 
-echo "| files | veltrane (s) | nftw walker (s) | ratio | handle walker (s) | ratio | window's share | CPU after Quit (s) | CPU of a resize (s) | slowest answer after (ms) | veltrane peak (MiB) | walkers' peak (MiB) |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-for n in "${sizes[@]}"; do
-    tree="$work/tree-$n"
-    python3 "$here/bench/tree.py" make "$tree" "$n"
+echo "| files | veltrane (s) | nftw walker (s) | ratio | handle walker (s) | ratio | window's share | slowest answer while working (ms) | CPU after Quit (s) | CPU of a resize (s) | slowest answer after (ms) | veltrane peak (MiB) | walkers' peak (MiB) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+for size in "${sizes[@]}"; do
+    tree="$work/tree-$size"
+    # n is the number of .syx files, and so of status lines.
+    if [[ $size == quiet-* ]]; then
+        n=1
+        python3 "$here/bench/tree.py" make-quiet "$tree" "${size#quiet-}"
+    else
+        n="$size"
+        python3 "$here/bench/tree.py" make "$tree" "$n"
+    fi
     : > "$work/program"; : > "$work/nftw"; : > "$work/handles"; : > "$work/ratio"; : > "$work/handle-ratio"
     for ((run = 1; run <= runs; run++)); do
         python3 "$here/bench/tree.py" restore "$tree"
-        read -r program_s program_kib share after_quit resize answer \
+        read -r program_s program_kib share after_quit resize answer working_answer \
             < <("$build/bench/time_program" "$n" "$tree")
         python3 "$here/bench/tree.py" restore "$tree"
         read -r nftw_s nftw_kib < <(time_walker reference_walker "$tree" "$n")
         python3 "$here/bench/tree.py" restore "$tree"
         read -r handles_s handles_kib < <(time_walker handle_walker "$tree" "$n")
-        echo "$program_s $program_kib $share $after_quit $resize $answer" >> "$work/program"
+        echo "$program_s $program_kib $share $after_quit $resize $answer $working_answer" >> "$work/program"
         echo "$nftw_s $nftw_kib" >> "$work/nftw"
         echo "$handles_s $handles_kib" >> "$work/handles"
         echo "$program_s / $nftw_s" | bc -l >> "$work/ratio"
         echo "$program_s / $handles_s" | bc -l >> "$work/handle-ratio"
     done
-    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$n" \
+    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$size" \
         "$(cut -d' ' -f1 "$work/program" | median)" "$(cut -d' ' -f1 "$work/nftw" | median)" \
         "$(median < "$work/ratio")" \
         "$(cut -d' ' -f1 "$work/handles" | median)" "$(median < "$work/handle-ratio")" \
-        "$(cut -d' ' -f3 "$work/program" | median)" "$(cut -d' ' -f4 "$work/program" | median)" \
+        "$(cut -d' ' -f3 "$work/program" | median)" "$(cut -d' ' -f7 "$work/program" | sort -g | tail -n 1)" \
+        "$(cut -d' ' -f4 "$work/program" | median)" \
         "$(cut -d' ' -f5 "$work/program" | median)" "$(cut -d' ' -f6 "$work/program" | sort -g | tail -n 1)" \
         "$(cut -d' ' -f2 "$work/program" | median | awk '{ print $1 / 1024 }')" \
         "$(cut -d' ' -f2 "$work/nftw" "$work/handles" | median | awk '{ print $1 / 1024 }')"

@@ -4,6 +4,11 @@
   tree.py make DIR N      N old-header .syx files in folders of 200, ten
                           folders to a group, plus one non-matching file
                           per folder
+  tree.py make-quiet DIR N
+                          a sample library: N empty .wav files in DIR, and
+                          one old-header .syx file in a sub-folder, which
+                          is walked first; for nearly the whole walk there
+                          is no status line to show
   tree.py restore DIR     puts the old header back into every .syx file
   tree.py converted DIR   prints how many .syx files begin with the new
                           header
@@ -31,6 +36,14 @@ def make(root, count):
             patch.write(OLD + BODY)
 
 
+def make_quiet(root, count):
+    os.makedirs(os.path.join(root, "patches"), exist_ok=True)
+    with open(os.path.join(root, "patches", "patch.syx"), "wb") as patch:
+        patch.write(OLD + BODY)
+    for index in range(count):
+        os.close(os.open(os.path.join(root, "sample%07d.wav" % index), os.O_CREAT | os.O_WRONLY, 0o644))
+
+
 def restore(root):
     for folder, _, files in os.walk(root):
         for name in files:
@@ -53,6 +66,8 @@ def converted(root):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], int(sys.argv[3]))
+    elif sys.argv[1] == "make-quiet":
+        make_quiet(sys.argv[2], int(sys.argv[3]))
     elif sys.argv[1] == "converted":
         print(converted(sys.argv[2]))
     else:

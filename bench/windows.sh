@@ -4,6 +4,9 @@
 # runs, and prints a Markdown table. Run through bench/run.sh:
 #   bench/run.sh windows             N = 10,000 and 100,000, 5 runs each
 #   bench/run.sh windows 20000       other sizes, as arguments
+#   bench/run.sh windows quiet-1000000
+#                                    a sample library of N files that are
+#                                    not .syx and one that is
 #   RUNS=9 bench/run.sh windows      more runs per size
 # veltrane_probe.exe starts each program and times it from inside Wine:
 # the program until its Quit button is enabled (checking that its status
@@ -47,9 +50,16 @@ VELTRANE_WINDOW_COST_FILE="$(windows_path "$work/window-cost.txt")"
 
 echo "| files | veltrane.exe (s) | reference (s) | ratio | window's share | slowest answer (ms) | veltrane.exe peak (MiB) | reference peak (MiB) |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
-for n in "${sizes[@]}"; do
-    tree="$work/tree-$n"
-    python3 "$here/bench/tree.py" make "$tree" "$n"
+for size in "${sizes[@]}"; do
+    tree="$work/tree-$size"
+    # n is the number of .syx files, and so of status lines.
+    if [[ $size == quiet-* ]]; then
+        n=1
+        python3 "$here/bench/tree.py" make-quiet "$tree" "${size#quiet-}"
+    else
+        n="$size"
+        python3 "$here/bench/tree.py" make "$tree" "$n"
+    fi
     : >"$work/program"; : >"$work/reference"; : >"$work/ratio"; : >"$work/slowest"; : >"$work/share"
     for ((run = 1; run <= runs; run++)); do
         python3 "$here/bench/tree.py" restore "$tree"
@@ -68,7 +78,7 @@ for n in "${sizes[@]}"; do
         probe_measure "$work/program-run" slowest_answer_ms >>"$work/slowest"
         window_share "$work/window-cost.txt" >>"$work/share"
     done
-    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$n" \
+    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$size" \
         "$(cut -d' ' -f1 "$work/program" | median)" "$(cut -d' ' -f1 "$work/reference" | median)" \
         "$(median <"$work/ratio")" "$(median <"$work/share")" "$(sort -g "$work/slowest" | tail -n 1)" \
         "$(cut -d' ' -f2 "$work/program" | median | awk '{ print $1 / 1024 }')" \
