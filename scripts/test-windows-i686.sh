@@ -22,6 +22,8 @@ export VELTRANE_ANSWER_LIMIT_MS="${VELTRANE_ANSWER_LIMIT_MS:-2000}"
 # The check of input held during the work stops the program half-way
 # through its library; a tenth of the usual one lasts as long here.
 export VELTRANE_HELD_INPUT_FILES="${VELTRANE_HELD_INPUT_FILES:-2000}"
+# The same for the sample library that the window must answer through.
+export VELTRANE_QUIET_FILES="${VELTRANE_QUIET_FILES:-20000}"
 
 version="$(project_version)"
 if [ ! -f "$root/dist/veltrane-$version-windows-i686-setup.exe" ]; then

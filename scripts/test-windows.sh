@@ -16,6 +16,8 @@
 #                  longer than 260 characters
 #   scale.sh       a library of 20,000 files, watched by veltrane_probe.exe:
 #                  the status lines, the window's answers, the files
+#   quiet-walk.sh  a library of 200,000 samples and one patch: the window
+#                  answers the probe while the walk has no line to show
 #   installer.sh   the installer that scripts/release.sh made in dist/, run
 #                  silently in a fresh prefix: the files, shortcuts and
 #                  registry entries it makes, a run of the installed program
@@ -25,8 +27,9 @@
 # 32-bit programs, which the kernel of these machines cannot: set
 # VELTRANE_WINE_I686=1 there (scripts/test-windows-i686.sh does, inside a
 # virtual machine). VELTRANE_SCALE_FILES sets the size of the library of
-# scale.sh, VELTRANE_ANSWER_LIMIT_MS the slowest answer to the probe
-# allowed (500 ms; an emulated processor needs more),
+# scale.sh, VELTRANE_QUIET_FILES that of quiet-walk.sh,
+# VELTRANE_ANSWER_LIMIT_MS the slowest answer to the probe allowed
+# (500 ms; an emulated processor needs more),
 # VELTRANE_HELD_INPUT_FILES the size of the library that held-input.sh
 # stops half-way, and VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy
 # rather than make.
@@ -41,6 +44,7 @@ source "$root/scripts/wine-checks/samples.sh"
 source "$root/scripts/wine-checks/held-input.sh"
 source "$root/scripts/wine-checks/walk.sh"
 source "$root/scripts/wine-checks/scale.sh"
+source "$root/scripts/wine-checks/quiet-walk.sh"
 source "$root/scripts/wine-checks/installer.sh"
 windows_architectures "$@"
 
@@ -76,6 +80,7 @@ run_under_wine() {
     check_held_input "$arch" "$build/veltrane.exe"
     check_walks "$arch" "$build"
     check_at_scale "$arch" "$build"
+    check_quiet_walk "$arch" "$build"
     check_installer "$arch" "$build"
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"
 }
