@@ -29,7 +29,7 @@ mkdir -p "$cache"
 recipe() {
     echo "$RELEASE"
     printf '%s\n' "${VM_GUEST_PACKAGES[@]}"
-    cat "$root/scripts/vm-image.sh" "$root/scripts/vm/guest-init.sh"
+    cat "$root/scripts/vm-image.sh" "$root/scripts/vm/guest-init.sh" "$root/scripts/wine-session.sh"
 }
 image="$cache/vm-$RELEASE-$(recipe | sha256sum | cut -c1-12)"
 
@@ -101,6 +101,7 @@ sed -n 's|^/var/lib/dpkg/info/\([^ ]*\)\.postinst: .*Exec format error$|\1|p' "$
 in_system apt-get clean
 rm -rf "$system"/var/lib/apt/lists/*
 install -m 755 "$root/scripts/vm/guest-init.sh" "$system/usr/local/sbin/veltrane-guest-init"
+install -D -m 644 "$root/scripts/wine-session.sh" "$system/usr/local/share/veltrane/wine-session.sh"
 step_done "packages"
 
 kernels=("$system"/boot/vmlinuz-*)

@@ -24,7 +24,8 @@ start_virtual_display() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$log" &
     # shellcheck disable=SC2034 # the caller's
     xvfb_pid=$!
-    for _ in $(seq 100); do
+    # An emulated processor can take many seconds.
+    for _ in $(seq 600); do
         [ -s "$display_file" ] && break
         sleep 0.1
     done

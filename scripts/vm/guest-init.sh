@@ -69,23 +69,22 @@ check() {
 }
 
 # A 32-bit Wine prefix made once, for checks to copy: making one takes
-# minutes here, a copy seconds.
+# minutes here, a copy seconds. It is made as the checks make theirs, by
+# the same script, which the image holds.
+# shellcheck source=scripts/wine-session.sh
+source /usr/local/share/veltrane/wine-session.sh
 wine_prefix=/var/lib/veltrane/wineprefix-i686
-make_wine_prefix() {
-    local display
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/display 2>/tmp/xvfb.log &
-    for _ in $(seq 300); do
-        [ -s /tmp/display ] && break
-        sleep 0.2
-    done
-    display="$(cat /tmp/display)"
-    [ -n "$display" ] || { cat /tmp/xvfb.log; return 1; }
+prepare_wine_prefix() {
+    if ! start_virtual_display /tmp/xvfb.log; then
+        cat /tmp/xvfb.log
+        return 1
+    fi
     rm -rf "$wine_prefix"
     mkdir -p "${wine_prefix%/*}"
-    # As scripts/wine-session.sh makes them.
-    DISPLAY=":$display" WINEARCH=win32 WINEPREFIX="$wine_prefix" WINEDEBUG=-all \
-        WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot --init || return
-    WINEPREFIX="$wine_prefix" wineserver -w || return
+    if ! make_wine_prefix i686 "$wine_prefix"; then
+        tail -n 20 "$wine_prefix.log"
+        return 1
+    fi
     echo "veltrane-vm: Wine prefix made at $(uptime_s) s: $(du -sh "$wine_prefix" | cut -f1)"
 }
 
@@ -101,7 +100,7 @@ run_job() {
             dpkg-reconfigure "$package" || return
             echo "veltrane-vm: $package configured again at $(uptime_s) s"
         done </var/lib/veltrane/reconfigure
-        make_wine_prefix
+        prepare_wine_prefix
         ;;
     check) check ;;
     script) (cd /mnt/tree 2>/dev/null || true; bash /mnt/out/run.sh) ;;
