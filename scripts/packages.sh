@@ -19,6 +19,10 @@ WINDOWS_TEST_PACKAGES=(file binutils-mingw-w64-x86-64 icoutils wine64 xvfb xdoto
 WINDOWS_INSTALLER_PACKAGES=(nsis)
 # scripts/release.sh, scripts/test-release.sh and scripts/check-reproducible.sh.
 RELEASE_PACKAGES=(zip dpkg-dev)
+# Signing a release (scripts/sign-windows-file.sh, scripts/release.sh), and
+# the one version of osslsigncode whose bytes a release is made with.
+SIGNING_PACKAGES=(osslsigncode openssl openssh-client)
+OSSLSIGNCODE_VERSION=2.9
 RELEASE_TEST_PACKAGES=(dpkg-dev lintian libxml2-utils appstream man-db groff-base
                        unzip file icoutils binutils p7zip-full)
 REPRODUCIBLE_PACKAGES=(git unzip p7zip-full dpkg-dev)

@@ -7,6 +7,15 @@
 # dist/ then holds exactly veltrane_VERSION_amd64.deb,
 # veltrane-VERSION-windows-ARCH.zip and veltrane-VERSION-windows-ARCH-setup.exe
 # for each architecture, and SHA256SUMS.
+# Signed (docs/release.md, scripts/sign-windows-file.sh): with
+# VELTRANE_SIGNING_CERT and VELTRANE_SIGNING_KEY, veltrane.exe, the
+# uninstaller and the installer carry an Authenticode signature, and dist/
+# holds each signature detached too, as
+# veltrane-VERSION-windows-ARCH-{veltrane,uninstall,setup}.exe.pem; with
+# VELTRANE_CHECKSUMS_KEY, an SSH key, SHA256SUMS.sig signs SHA256SUMS.
+# Without keys, VELTRANE_SIGNATURES names the dist/ of a signed release of
+# the same commit, whose signatures are attached: the artefacts are then
+# the signed ones bit for bit.
 # Everything is built anew: dist/, build/dist/ and the build/windows-ARCH/
 # folders are emptied first (the toolkit cache of scripts/build-windows.sh
 # is kept). Every time stored in the artefacts is SOURCE_DATE_EPOCH: when
@@ -19,6 +28,9 @@ source "$root/scripts/packages.sh"
 source "$root/scripts/lib.sh"
 windows_architectures "$@"
 "$root/scripts/install-packages.sh" "${RELEASE_PACKAGES[@]}"
+if [ -n "${VELTRANE_SIGNING_KEY:-}${VELTRANE_CHECKSUMS_KEY:-}${VELTRANE_SIGNATURES:-}" ]; then
+    "$root/scripts/install-packages.sh" "${SIGNING_PACKAGES[@]}"
+fi
 started=$SECONDS
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -33,6 +45,12 @@ if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
 fi
 
 dist="$root/dist"
+if [ -n "${VELTRANE_SIGNATURES:-}" ]; then
+    VELTRANE_SIGNATURES="$(realpath "$VELTRANE_SIGNATURES")"
+    [ "$VELTRANE_SIGNATURES" != "$dist" ] || { echo "VELTRANE_SIGNATURES must not be this tree's dist/, which is emptied" >&2; exit 2; }
+    export VELTRANE_SIGNATURES
+fi
+export VELTRANE_SIGNATURES_OUT="$dist"
 rm -rf "$dist" "$root/build/dist"
 for arch in "${archs[@]}"; do
     rm -rf "$root/build/windows-$arch"
@@ -45,12 +63,21 @@ version="$(dpkg-deb --field "$deb" Version)"
 
 "$root/scripts/build-windows.sh" "${archs[@]}"
 for arch in "${archs[@]}"; do
+    # Before the zip and the installer take it.
+    "$root/scripts/sign-windows-file.sh" "$root/build/windows-$arch/veltrane.exe" \
+        "veltrane-$version-windows-$arch-veltrane.exe"
     "$root/scripts/make-windows-zip.sh" "$arch" "$version" "$dist/veltrane-$version-windows-$arch.zip" >/dev/null
     "$root/scripts/make-windows-installer.sh" "$arch" "$version" \
         "$dist/veltrane-$version-windows-$arch-setup.exe" >/dev/null
 done
 
 (cd "$dist" && sha256sum -- *.deb *.zip *.exe >SHA256SUMS)
+# An Ed25519 signature of the same text is the same bytes.
+if [ -n "${VELTRANE_CHECKSUMS_KEY:-}" ]; then
+    ssh-keygen -q -Y sign -n file -f "$VELTRANE_CHECKSUMS_KEY" "$dist/SHA256SUMS"
+elif [ -f "${VELTRANE_SIGNATURES:-}/SHA256SUMS.sig" ]; then
+    cp "$VELTRANE_SIGNATURES/SHA256SUMS.sig" "$dist/"
+fi
 echo "Made Veltrane $version in $dist in $((SECONDS - started)) s:"
 (cd "$dist" && ls -l -- *)
 

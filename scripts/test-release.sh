@@ -41,12 +41,23 @@ for arch in "${archs[@]}"; do
     artefacts+=("veltrane-$version-windows-$arch.zip" "veltrane-$version-windows-$arch-setup.exe")
 done
 
+# A signed release holds each Windows signature detached too.
+signatures=()
+if compgen -G "$dist/*.exe.pem" >/dev/null; then
+    for arch in "${archs[@]}"; do
+        for signed in veltrane uninstall setup; do
+            signatures+=("veltrane-$version-windows-$arch-$signed.exe.pem")
+        done
+    done
+fi
+[ ! -f "$dist/SHA256SUMS.sig" ] || signatures+=(SHA256SUMS.sig)
 sorted() { printf '%s\n' "$@" | sort; }
 held="$(find "$dist" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort)"
-if [ "$held" = "$(sorted "${artefacts[@]}" SHA256SUMS)" ]; then
+expected="$(sorted "${artefacts[@]}" SHA256SUMS "${signatures[@]}")"
+if [ "$held" = "$expected" ]; then
     pass "dist/ holds exactly $(paste -sd ' ' <<<"$held")"
 else
-    fail "dist/ holds '$(paste -sd ' ' <<<"$held")', expected '$(sorted "${artefacts[@]}" SHA256SUMS | paste -sd ' ')'"
+    fail "dist/ holds '$(paste -sd ' ' <<<"$held")', expected '$(paste -sd ' ' <<<"$expected")'"
 fi
 
 if [ "$(sed 's/^[0-9a-f]\{64\} [ *]//' "$dist/SHA256SUMS" 2>/dev/null | sort)" = "$(sorted "${artefacts[@]}")" ]; then

@@ -2,7 +2,9 @@
 ; Debian's makensis:
 ;   makensis -DVERSION=1.0.0 -DARCH=x86_64 -DFILES=DIR -DICON=FILE
 ;            -DCOPYRIGHT="YEARS HOLDER" -DOUTFILE=SETUP.EXE
-;            -DORIGINAL_FILENAME=SETUP.EXE veltrane.nsi
+;            -DORIGINAL_FILENAME=SETUP.EXE
+;            [-DSIGN=SCRIPT -DSIGNATURE_NAME=veltrane-VERSION-windows-ARCH]
+;            veltrane.nsi
 ; DIR holds what scripts/stage-windows-files.sh puts there. It installs for
 ; the current user alone, so it needs no administrator rights, and the
 ; uninstaller removes by name exactly what the installer made.
@@ -14,6 +16,13 @@ SetCompressor /SOLID lzma
 ; The installed files get the time of their installation, and the installer
 ; holds no time of the files it was made from.
 SetDateSave off
+
+!ifdef SIGN
+    ; The uninstaller is signed before it goes into the installer, and the
+    ; installer once it is whole.
+    !uninstfinalize '"${SIGN}" "%1" "${SIGNATURE_NAME}-uninstall.exe"' = 0
+    !finalize '"${SIGN}" "%1" "${SIGNATURE_NAME}-setup.exe"' = 0
+!endif
 
 !if "${ARCH}" == "x86_64"
     Target amd64-unicode
