@@ -20,6 +20,17 @@ stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 "$root/scripts/stage-windows-files.sh" "$arch" "$version" "$stage/files"
 cp "$root/resources/windows/veltrane.nsi" "$root/resources/veltrane.ico" "$stage/"
+# Veltrane's pictures for the welcome and finish pages (164x314) and the
+# header of the others (150x57), at twice their size, so that they stay
+# sharp on a screen at 200%. makensis takes only plain 24-bit BMP files.
+# The same SVG, rsvg-convert and ImageMagick give the same bytes.
+rsvg-convert --width 224 --height 224 --output "$stage/icon-large.png" "$root/resources/veltrane.svg"
+rsvg-convert --width 96 --height 96 --output "$stage/icon-small.png" "$root/resources/veltrane.svg"
+convert -size 328x628 gradient:'#f4effd-#d9cbf7' "$stage/icon-large.png" -gravity north -geometry +0+120 \
+    -composite -alpha off -type TrueColor "BMP3:$stage/welcome.bmp"
+convert -size 300x114 xc:white "$stage/icon-small.png" -gravity center -geometry +0+0 \
+    -composite -alpha off -type TrueColor "BMP3:$stage/header.bmp"
+
 sign=()
 if [ -n "${VELTRANE_SIGNING_KEY:-}${VELTRANE_SIGNATURES:-}" ]; then
     sign=(-DSIGN="$root/scripts/sign-windows-file.sh" -DSIGNATURE_NAME="veltrane-$version-windows-$arch")
@@ -30,7 +41,8 @@ rm -f "$setup"
 # makensis's messages; -V2 shows warnings and errors only.
 (cd "$stage" && makensis -V2 -WX -INPUTCHARSET UTF8 \
     -DVERSION="$version" -DARCH="$arch" -DCOPYRIGHT="$copyright" \
-    -DFILES=files -DICON=veltrane.ico -DORIGINAL_FILENAME="$(basename "$setup")" \
+    -DFILES=files -DICON=veltrane.ico -DWELCOME_BITMAP=welcome.bmp -DHEADER_BITMAP=header.bmp \
+    -DORIGINAL_FILENAME="$(basename "$setup")" \
     -DOUTFILE="$(basename "$setup")" "${sign[@]}" veltrane.nsi >&2)
 mv "$stage/$(basename "$setup")" "$setup"
 touch -d "@$(stat -c %Y "$stage/files/veltrane.exe")" "$setup"

@@ -16,7 +16,8 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # scripts/build-windows.sh adds the cross compiler of each architecture.
 WINDOWS_BUILD_PACKAGES=(cmake make dpkg-dev xz-utils)
 WINDOWS_TEST_PACKAGES=(file binutils-mingw-w64-x86-64 icoutils wine64 xvfb xdotool x11-utils python3)
-WINDOWS_INSTALLER_PACKAGES=(nsis)
+# The installer's pictures are rendered from the icon's SVG.
+WINDOWS_INSTALLER_PACKAGES=(nsis librsvg2-bin imagemagick)
 # scripts/release.sh, scripts/test-release.sh and scripts/check-reproducible.sh.
 RELEASE_PACKAGES=(zip dpkg-dev)
 # Signing a release (scripts/sign-windows-file.sh, scripts/release.sh), and
