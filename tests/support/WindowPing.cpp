@@ -6,16 +6,23 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 WindowPing::WindowPing(pid_t pid)
 {
-    // The window may not be shown yet.
-    const std::string search = "timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(pid)
-        + " --name '^Veltrane$' 2>/dev/null";
-    if (FILE* found = popen(search.c_str(), "r")) {
-        if (std::fscanf(found, "%lu", &window) != 1)
-            window = 0;
-        pclose(found);
+    // The window may not be shown yet; xdotool's own --sync looks only
+    // every half second, which would miss the start of a short run.
+    const std::string search
+        = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Veltrane$' 2>/dev/null";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (window == 0 && std::chrono::steady_clock::now() < limit) {
+        if (FILE* found = popen(search.c_str(), "r")) {
+            if (std::fscanf(found, "%lu", &window) != 1)
+                window = 0;
+            pclose(found);
+        }
+        if (window == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     display = XOpenDisplay(nullptr);
     if (display != nullptr)
