@@ -5,10 +5,10 @@
                           folders to a group, plus one non-matching file
                           per folder
   tree.py make-quiet DIR N
-                          a sample library: N empty .wav files in DIR, and
-                          one old-header .syx file in a sub-folder, which
-                          is walked first; for nearly the whole walk there
-                          is no status line to show
+                          a sample library: N empty .wav files in folders
+                          of 1,000, and one old-header .syx file in a
+                          folder of its own; for nearly the whole walk
+                          there is no status line to show
   tree.py restore DIR     puts the old header back into every .syx file
   tree.py converted DIR   prints how many .syx files begin with the new
                           header
@@ -36,12 +36,18 @@ def make(root, count):
             patch.write(OLD + BODY)
 
 
+SAMPLES_PER_FOLDER = 1000
+
+
 def make_quiet(root, count):
     os.makedirs(os.path.join(root, "patches"), exist_ok=True)
     with open(os.path.join(root, "patches", "patch.syx"), "wb") as patch:
         patch.write(OLD + BODY)
     for index in range(count):
-        os.close(os.open(os.path.join(root, "sample%07d.wav" % index), os.O_CREAT | os.O_WRONLY, 0o644))
+        folder = os.path.join(root, "samples", "bank%04d" % (index // SAMPLES_PER_FOLDER))
+        if index % SAMPLES_PER_FOLDER == 0:
+            os.makedirs(folder)
+        os.close(os.open(os.path.join(folder, "sample%07d.wav" % index), os.O_CREAT | os.O_WRONLY, 0o644))
 
 
 def restore(root):

@@ -1,9 +1,10 @@
 # shellcheck shell=bash
-# Sourced by scripts/test-windows.sh: a run on a sample library, one
-# old-header file in a sub-folder (walked first) and many files that are
-# not .syx, watched from outside by the probe. For nearly the whole walk
-# there is no status line to show, and the window must answer all the
-# same: Windows calls a window hung after 5 s without an answer.
+# Sourced by scripts/test-windows.sh: a run on a sample library, many
+# files that are not .syx in folders of 1,000 and one old-header file in a
+# folder of its own (bench/tree.py make-quiet), watched from outside by the
+# probe. For nearly the whole walk there is no status line to show, and the
+# window must answer all the same: Windows calls a window hung after 5 s
+# without an answer.
 # VELTRANE_QUIET_FILES sets the number of files that are not .syx
 # (200,000), and VELTRANE_ANSWER_LIMIT_MS the slowest answer allowed
 # (500 ms), as for scale.sh.
