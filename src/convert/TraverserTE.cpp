@@ -42,9 +42,11 @@ wxDirTraverseResult TraverserTE::OnOpenError(const wxString& path)
 
 void TraverserTE::EntryPassed()
 {
-    // The dialog reads the clock to know whether a look is due; an entry
-    // can cost less than that read under Wine, so it reads it for every
-    // few entries. Even a slow listing gives a few entries a millisecond.
+    // The dialog reads the clock to know whether a look is due, and a look
+    // is due every 50 ms, while a walk lists entries by the hundred
+    // thousand a second: the clock is asked every few entries, not for
+    // each, which keeps the look's cost out of sight however a system
+    // reads its clock.
     constexpr unsigned EntriesPerLook = 8;
     if (++EntriesSinceLook < EntriesPerLook)
         return;
