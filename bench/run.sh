@@ -59,13 +59,7 @@ echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for size in "${sizes[@]}"; do
     tree="$work/tree-$size"
     # n is the number of .syx files, and so of status lines.
-    if [[ $size == quiet-* ]]; then
-        n=1
-        python3 "$here/bench/tree.py" make-quiet "$tree" "${size#quiet-}"
-    else
-        n="$size"
-        python3 "$here/bench/tree.py" make "$tree" "$n"
-    fi
+    n="$(python3 "$here/bench/tree.py" make-shape "$tree" "$size")"
     : > "$work/program"; : > "$work/nftw"; : > "$work/handles"; : > "$work/ratio"; : > "$work/handle-ratio"
     for ((run = 1; run <= runs; run++)); do
         python3 "$here/bench/tree.py" restore "$tree"

@@ -9,6 +9,9 @@
                           of 1,000, and one old-header .syx file in a
                           folder of its own; for nearly the whole walk
                           there is no status line to show
+  tree.py make-shape DIR SHAPE
+                          SHAPE is N (make) or quiet-N (make-quiet); prints
+                          the number of .syx files, and so of status lines
   tree.py restore DIR     puts the old header back into every .syx file
   tree.py converted DIR   prints how many .syx files begin with the new
                           header
@@ -74,6 +77,14 @@ if __name__ == "__main__":
         make(sys.argv[2], int(sys.argv[3]))
     elif sys.argv[1] == "make-quiet":
         make_quiet(sys.argv[2], int(sys.argv[3]))
+    elif sys.argv[1] == "make-shape":
+        shape = sys.argv[3]
+        if shape.startswith("quiet-"):
+            make_quiet(sys.argv[2], int(shape[len("quiet-"):]))
+            print(1)
+        else:
+            make(sys.argv[2], int(shape))
+            print(int(shape))
     elif sys.argv[1] == "converted":
         print(converted(sys.argv[2]))
     else:
