@@ -5,9 +5,9 @@
 # makensis and resources/windows/veltrane.nsi. It installs the files of the
 # zip (scripts/stage-windows-files.sh), with the program's icon and a
 # version resource. The installer holds no time or path of the machine that
-# made it, so that the same tree gives the same installer. When the release
-# is signed (scripts/sign-windows-file.sh), makensis has the uninstaller
-# signed before it takes it in, and the installer last.
+# made it, so that the same tree gives the same installer. makensis hands
+# the uninstaller, before it takes it in, and the installer last to
+# scripts/sign-windows-file.sh, which signs them when the release is signed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 arch="$1" version="$2" setup="$(realpath -m "$3")"
@@ -31,10 +31,9 @@ convert -size 328x628 gradient:'#f4effd-#d9cbf7' "$stage/icon-large.png" -gravit
 convert -size 300x114 xc:white "$stage/icon-small.png" -gravity center -geometry +0+0 \
     -composite -alpha off -type TrueColor "BMP3:$stage/header.bmp"
 
-sign=()
-if [ -n "${VELTRANE_SIGNING_KEY:-}${VELTRANE_SIGNATURES:-}" ]; then
-    sign=(-DSIGN="$root/scripts/sign-windows-file.sh" -DSIGNATURE_NAME="veltrane-$version-windows-$arch")
-fi
+# The sign script decides whether the release is signed; unsigned, it
+# leaves the files as they are.
+sign=(-DSIGN="$root/scripts/sign-windows-file.sh" -DSIGNATURE_NAME="veltrane-$version-windows-$arch")
 
 rm -f "$setup"
 # Relative paths, from inside the stage folder, keep its name out of
