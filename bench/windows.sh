@@ -12,7 +12,9 @@
 # the program until its Quit button is enabled (checking that its status
 # holds the walker's lines exactly), the walker until it ends. The program
 # is the benchmark's build, which also gives the window's share of its
-# work: appending and painting, as src/ui/WindowCostCounted.cpp counts it.
+# work: appending and painting, as src/ui/WindowCostCounted.cpp counts it,
+# and, after the table, how an append's and a paint's cost grew with the
+# lines already shown in the last run of each size (bench/show_cost.py).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/packages.sh"
@@ -45,8 +47,9 @@ probe_failed() { echo "veltrane_probe: $(tail -n 3 "$1/probe.log")" >&2; exit 1;
 window_share() {
     tr -d '\r' <"$1" | awk -F= '{ v[$1] = $2 } END { printf "%.3f\n", (v["append_ms"] + v["paint_ms"]) / v["work_ms"] }'
 }
-export VELTRANE_WINDOW_COST_FILE
+export VELTRANE_WINDOW_COST_FILE VELTRANE_WINDOW_COST_LOG
 VELTRANE_WINDOW_COST_FILE="$(windows_path "$work/window-cost.txt")"
+VELTRANE_WINDOW_COST_LOG="$(windows_path "$work/window-cost.log")"
 
 echo "| files | veltrane.exe (s) | reference (s) | ratio | window's share | slowest answer (ms) | veltrane.exe peak (MiB) | reference peak (MiB) |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
@@ -77,5 +80,10 @@ for size in "${sizes[@]}"; do
         "$(median <"$work/ratio")" "$(median <"$work/share")" "$(sort -g "$work/slowest" | tail -n 1)" \
         "$(cut -d' ' -f2 "$work/program" | median | awk '{ print $1 / 1024 }')" \
         "$(cut -d' ' -f2 "$work/reference" | median | awk '{ print $1 / 1024 }')"
+    python3 "$here/bench/show_cost.py" "$work/window-cost.log" >"$work/show-cost-$size.md"
     rm -rf "$tree"
+done
+for size in "${sizes[@]}"; do
+    printf '\nThe last run of %s, by the lines already shown:\n\n' "$size"
+    cat "$work/show-cost-$size.md"
 done

@@ -12,6 +12,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 const wxWindowID VeltraneDialog::ID_StatusWindow = wxNewId();
 const wxWindowID VeltraneDialog::ID_ExitButton = wxNewId();
 
@@ -88,7 +90,11 @@ void VeltraneDialog::ShowPendingStatus()
         const auto pieceStart = AppendPacer::Clock::now();
         AppendToStatusArea(*StatusWindow, PendingStatus, from, length);
         const auto pieceCost = AppendPacer::Clock::now() - pieceStart;
-        CountWindowCost(WindowWork::Append, pieceCost);
+        // Every piece ends with a line break, and only lines hold one.
+        const auto added = static_cast<std::size_t>(
+            std::count(PendingStatus.begin() + from, PendingStatus.begin() + from + length, wxS('\n')));
+        CountWindowCost(WindowWork::Append, pieceCost, LinesShown, added);
+        LinesShown += added;
         StatusPacer.PieceAppended(length, pieceCost);
         from += length;
     }
@@ -104,7 +110,7 @@ void VeltraneDialog::PaintWhileWorking()
     // be dropped once the work is done.
     wxDialog::Update();
     const auto end = AppendPacer::Clock::now();
-    CountWindowCost(WindowWork::Paint, end - start);
+    CountWindowCost(WindowWork::Look, end - start, LinesShown);
     StatusPacer.Looked(end);
 }
 
@@ -130,7 +136,7 @@ void VeltraneDialog::Update()
     PaintLeavingInputQueued(*this);
     wxDialog::Update();
     const auto end = AppendPacer::Clock::now();
-    CountWindowCost(WindowWork::Paint, end - paintStart);
+    CountWindowCost(WindowWork::Paint, end - paintStart, LinesShown);
     StatusPacer.Shown(now, end);
 }
 

@@ -50,6 +50,8 @@ private:
     void PaintWhileWorking();
 
     wxString PendingStatus;
+    // How many lines the status area holds.
+    std::size_t LinesShown = 0;
     AppendPacer StatusPacer;
 };
 

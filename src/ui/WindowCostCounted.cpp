@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -14,8 +15,18 @@ struct Tally
     long count = 0;
 };
 
+struct Record
+{
+    WindowWork work;
+    Clock::duration cost;
+    std::size_t lines;
+    std::size_t added;
+};
+
 Tally Appends;
 Tally Paints;
+// Every count, in order: a run has some thousands of them at most.
+std::vector<Record> Records;
 // The first count comes as the window is first painted, before any file.
 Clock::time_point FirstCount;
 
@@ -24,9 +35,22 @@ double Milliseconds(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+const char* WorkName(WindowWork work)
+{
+    switch (work) {
+    case WindowWork::Append:
+        return "append";
+    case WindowWork::Paint:
+        return "paint";
+    case WindowWork::Look:
+        break;
+    }
+    return "look";
+}
+
 } // namespace
 
-void CountWindowCost(WindowWork work, Clock::duration cost)
+void CountWindowCost(WindowWork work, Clock::duration cost, std::size_t lines, std::size_t added)
 {
     if (FirstCount == Clock::time_point())
         FirstCount = Clock::now() - cost;
@@ -35,22 +59,30 @@ void CountWindowCost(WindowWork work, Clock::duration cost)
     tally.count += 1;
     if (cost > tally.dearest)
         tally.dearest = cost;
+    Records.push_back({work, cost, lines, added});
 }
 
-// A benchmark reads these from the file that VELTRANE_WINDOW_COST_FILE
-// names, as key=value lines.
+// A benchmark reads the totals from the file that VELTRANE_WINDOW_COST_FILE
+// names, as key=value lines, and every count from the one that
+// VELTRANE_WINDOW_COST_LOG names, "work lines added ms" a line.
 void ReportWindowCost()
 {
-    const char* path = std::getenv("VELTRANE_WINDOW_COST_FILE");
-    if (path == nullptr)
-        return;
-    std::FILE* out = std::fopen(path, "w");
-    if (out == nullptr)
-        return;
-    std::fprintf(out, "work_ms=%.3f\n", Milliseconds(Clock::now() - FirstCount));
-    std::fprintf(out, "append_ms=%.3f\nappends=%ld\ndearest_append_ms=%.3f\n", Milliseconds(Appends.total),
-                 Appends.count, Milliseconds(Appends.dearest));
-    std::fprintf(out, "paint_ms=%.3f\npaints=%ld\ndearest_paint_ms=%.3f\n", Milliseconds(Paints.total),
-                 Paints.count, Milliseconds(Paints.dearest));
-    std::fclose(out);
+    if (const char* path = std::getenv("VELTRANE_WINDOW_COST_FILE")) {
+        if (std::FILE* out = std::fopen(path, "w")) {
+            std::fprintf(out, "work_ms=%.3f\n", Milliseconds(Clock::now() - FirstCount));
+            std::fprintf(out, "append_ms=%.3f\nappends=%ld\ndearest_append_ms=%.3f\n",
+                         Milliseconds(Appends.total), Appends.count, Milliseconds(Appends.dearest));
+            std::fprintf(out, "paint_ms=%.3f\npaints=%ld\ndearest_paint_ms=%.3f\n",
+                         Milliseconds(Paints.total), Paints.count, Milliseconds(Paints.dearest));
+            std::fclose(out);
+        }
+    }
+    if (const char* path = std::getenv("VELTRANE_WINDOW_COST_LOG")) {
+        if (std::FILE* out = std::fopen(path, "w")) {
+            for (const Record& record : Records)
+                std::fprintf(out, "%s %zu %zu %.3f\n", WorkName(record.work), record.lines, record.added,
+                             Milliseconds(record.cost));
+            std::fclose(out);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "WindowCost.h"
 
-void CountWindowCost(WindowWork /*work*/, std::chrono::steady_clock::duration /*cost*/)
+void CountWindowCost(WindowWork /*work*/, std::chrono::steady_clock::duration /*cost*/, std::size_t /*lines*/,
+                     std::size_t /*added*/)
 {
 }
 
