@@ -108,4 +108,25 @@ TEST(AppendPacer, SizesPiecesByWhatTheLastOneCost)
     }
 }
 
+// A control whose appends cost something whatever their size, and more
+// as its text grows: pieces grow until their characters cost as much as
+// the append itself, where fitting them to the budget would shrink them
+// and pay that cost ever more often. Each row follows the ones before it.
+const AppendedPiece PiecesIntoAGrowingControl[] = {
+    {"cheap: 0.5 us a character", 40000, milliseconds(20), 160000},
+    {"no fixed cost yet", 160000, milliseconds(80), 200000},
+    {"a fixed 130 ms", 40000, milliseconds(150), 160000},
+    {"still 130 ms", 160000, milliseconds(210), 260000},
+    {"fixed cost gone", 260000, milliseconds(130), 200000},
+};
+
+TEST(AppendPacer, GrowsPiecesWhereAnAppendCostsMoreThanItsCharacters)
+{
+    AppendPacer pacer;
+    for (const AppendedPiece& piece : PiecesIntoAGrowingControl) {
+        pacer.PieceAppended(piece.length, piece.cost);
+        EXPECT_EQ(pacer.PieceLength(), piece.nextLength) << piece.what;
+    }
+}
+
 } // namespace

@@ -19,7 +19,9 @@
 // each line's own cost stays. Between shows the window only looks at
 // its queue, which is cheap, so that it answers the system promptly. A
 // long append is cut into pieces of about PieceBudget each, going by what
-// the last piece cost per character, with a look between pieces.
+// the last piece cost per character, with a look between pieces; but
+// where an append's cost of its own outgrows that budget, a piece is made
+// long enough that its characters cost as much as the append does.
 class AppendPacer
 {
 public:
@@ -55,6 +57,8 @@ private:
     Clock::time_point NextLook {};
     Clock::time_point NextShow {};
     std::size_t NextPieceLength = 4 * MinPieceLength;
+    // In seconds; 0 until a piece of MinPieceLength or more took any time.
+    double CheapestPerCharacter = 0.0;
 };
 
 #endif
