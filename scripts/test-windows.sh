@@ -15,9 +15,12 @@
 #   walk.sh        folders linked so that a walk goes round, and paths
 #                  longer than 260 characters
 #   scale.sh       a library of 20,000 files, watched by veltrane_probe.exe:
-#                  the status lines, the window's answers, the files
+#                  the status lines, the window's answers, the files, and
+#                  the status area shown at the end, scrolled to its end
 #   quiet-walk.sh  a library of 200,000 samples and one patch: the window
 #                  answers the probe while the walk has no line to show
+#   wrap.sh        a line too long for the status area wraps after blanks,
+#                  as on Windows, and not after a hyphen
 #   installer.sh   the installer that scripts/release.sh made in dist/, run
 #                  silently in a fresh prefix: the files, shortcuts and
 #                  registry entries it makes, a run of the installed program
@@ -45,6 +48,7 @@ source "$root/scripts/wine-checks/held-input.sh"
 source "$root/scripts/wine-checks/walk.sh"
 source "$root/scripts/wine-checks/scale.sh"
 source "$root/scripts/wine-checks/quiet-walk.sh"
+source "$root/scripts/wine-checks/wrap.sh"
 source "$root/scripts/wine-checks/installer.sh"
 windows_architectures "$@"
 
@@ -81,6 +85,7 @@ run_under_wine() {
     check_walks "$arch" "$build"
     check_at_scale "$arch" "$build"
     check_quiet_walk "$arch" "$build"
+    check_wrapping "$arch" "$build"
     check_installer "$arch" "$build"
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"
 }

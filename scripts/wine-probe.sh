@@ -4,7 +4,7 @@
 # and of the reference walker that tells the lines a run must show.
 # Expects $wine, the Wine loader, and windows_path (scripts/wine-session.sh).
 # Defines:
-#   probe_run [--wait] [--timeout SECONDS] OUT BUILD PROGRAM [ARGUMENT...]
+#   probe_run [--wait | --rows] [--timeout SECONDS] OUT BUILD PROGRAM [ARGUMENT...]
 #       runs PROGRAM, a Unix path or a Windows one (a shortcut's target), on
 #       the ARGUMENTs, Unix paths, under BUILD's veltrane_probe.exe, which
 #       reads the program's whole status text once Quit is enabled and
@@ -12,10 +12,13 @@
 #       instead and waits for its end. The folder OUT then holds lines.txt,
 #       that text with the CR of Windows line ends taken out; probe.txt, what
 #       the probe measured, NAME=VALUE a line; and probe.log, its messages.
+#       With --rows, for a short text, OUT also holds rows.txt: the rows
+#       that the status area wrapped the text into, one a line.
 #       Returns the probe's status: not 0 when it could not watch the run.
 #   probe_measure OUT NAME
 #       the value NAME in OUT/probe.txt: exit_code, seconds, probes,
-#       unanswered, slowest_answer_ms or peak_memory_kib
+#       unanswered, slowest_answer_ms, peak_memory_kib, last_line_top or
+#       status_height
 #   probe_ended_normally OUT
 #       whether the program ended with -1 (255), the only status it ends with
 #   reference_walk BUILD FOLDER
@@ -27,7 +30,7 @@ probe_run() {
     local mode=() limit=()
     while :; do
         case "$1" in
-        --wait) mode=(--wait); shift ;;
+        --wait | --rows) mode=("$1"); shift ;;
         --timeout) limit=(timeout "$2"); shift 2 ;;
         *) break ;;
         esac
@@ -44,6 +47,7 @@ probe_run() {
         "$program" "${arguments[@]}" >"$out/probe.txt" 2>"$out/probe.log" || return
     # The program's text control ends its lines with CR LF.
     tr -d '\r' <"$out/output.txt" >"$out/lines.txt"
+    [ ! -e "$out/output.txt.rows" ] || mv "$out/output.txt.rows" "$out/rows.txt"
 }
 
 probe_measure() { sed -n "s/^$2=//p" "$1/probe.txt"; }

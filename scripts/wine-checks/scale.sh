@@ -35,6 +35,16 @@ check_at_scale() {
     else
         fail "$arch: the status differs from the expected $files lines ($(wc -l <"$probed/lines.txt") lines); first differences:"$'\n'"$(diff "$scale/expected.txt" "$probed/lines.txt" | head -n 6)"
     fi
+    # The status area shown at the end, scrolled to its end, is the one
+    # that holds every line.
+    local top height
+    top="$(measured last_line_top)"
+    height="$(measured status_height)"
+    if [ -n "$top" ] && [ "$top" -ge 0 ] && [ "$top" -lt "$height" ]; then
+        pass "$arch: once Quit is enabled the status area shows its last line, $top px from its top"
+    else
+        fail "$arch: once Quit is enabled the status area's last line is at $top px, outside its $height px"
+    fi
     local repeated
     repeated="$(sort "$probed/lines.txt" | uniq -d | head -n 3)"
     [ -z "$repeated" ] || fail "$arch: lines shown more than once: $repeated"

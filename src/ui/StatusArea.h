@@ -10,7 +10,8 @@ class wxTextCtrl;
 // toolkit's portable calls; each platform has its own file.
 
 // Lets the control hold any amount of text: a control's default limit
-// would cut a long status short.
+// would cut a long status short. Called once the control is in its sizer:
+// a platform may show another control in its place while the work runs.
 void PrepareStatusArea(wxTextCtrl& control);
 
 // Appends `length` characters of `text` from `from` on at the very end,
@@ -22,5 +23,9 @@ void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t f
 // platform finishes laying out a long text, as long as the user does not
 // move away from the end.
 void ShowStatusAreaEnd(wxTextCtrl& control);
+
+// Called once the work is done and every line is in the control: from then
+// on the control itself is shown, scrolled to its end.
+void FinishStatusArea(wxTextCtrl& control);
 
 #endif

@@ -143,3 +143,9 @@ void ShowStatusAreaEnd(wxTextCtrl& control)
         = g_idle_add_full(GTK_TEXT_VIEW_PRIORITY_VALIDATE + 1, StopFollowing, follower, nullptr);
     g_object_set_data_full(G_OBJECT(view), FollowerKey, follower, ForgetFollower);
 }
+
+// GTK's text view walks no list of all its lines to show the last ones:
+// the control shows every line, live, from the start.
+void FinishStatusArea(wxTextCtrl& /*control*/)
+{
+}

@@ -1,22 +1,242 @@
 #include "StatusArea.h"
 
+#include <wx/msw/wrapwin.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-// An edit control takes 30,000 characters (32,767 on some versions)
-// unless told otherwise, and cuts short an append that would pass the
-// limit; no limit (0) lets it grow as far as memory allows.
+#include <algorithm>
+#include <deque>
+#include <string>
+
+namespace {
+
+// Where an edit control may wrap a line: after a run of blanks, as the
+// system's own rule has it. Windows' edit control uses that rule by
+// default; Wine's default instead finds the places to break in the whole
+// text, once after every change, so that each append there costs in
+// proportion to all the text already shown. Given a rule of the program's
+// own, Wine asks it about the one line that it wraps.
+int CALLBACK BreakAfterBlanks(LPWSTR text, int index, int length, int action)
+{
+    switch (action) {
+    case WB_ISDELIMITER:
+        return index < length && text[index] == L' ';
+    case WB_LEFT:
+        // The start of the word that holds index - 1, or of the one
+        // before the blanks there.
+        while (index > 0 && text[index - 1] == L' ')
+            --index;
+        while (index > 0 && text[index - 1] != L' ')
+            --index;
+        return index;
+    case WB_RIGHT:
+        // The start of the next word.
+        while (index < length && text[index] != L' ')
+            ++index;
+        while (index < length && text[index] == L' ')
+            ++index;
+        return index;
+    default:
+        return 0;
+    }
+}
+
+HWND HandleOf(wxTextCtrl& control)
+{
+    return static_cast<HWND>(control.GetHWND());
+}
+
+// Wine says so through an export of its own.
+bool RunsUnderWine()
+{
+    static const bool underWine
+        = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return underWine;
+}
+
+// While the work runs, the status control is hidden and a second one of
+// the same size shows only its last lines in its place.
+//
+// An edit control keeps its lines in a list that it walks from the first
+// line, for every paint and every append: under Wine each show of new
+// lines costs in proportion to the lines already shown, and a run grows
+// with the square of the library. Hidden, the status control is never
+// painted, and an append to it neither scrolls nor redraws; the tail holds
+// a screenful of lines, so a show costs the same at the millionth line as
+// at the first. The hidden control gets every line as it comes, so once
+// the work is done it only takes the tail's place, scrolled to its end,
+// with one paint. Input waits meanwhile, so no one scrolls back through
+// the text while the tail stands in for it.
+class StatusTail : public wxClientData
+{
+public:
+    explicit StatusTail(wxTextCtrl& control)
+        : Control(control)
+        , Holder(new wxPanel(control.GetParent(), wxID_ANY, control.GetPosition(), control.GetSize()))
+        , Tail(new wxTextCtrl(Holder, wxID_ANY, wxEmptyString, wxDefaultPosition, control.GetSize(),
+                              control.GetWindowStyle()))
+    {
+        Tail->SetMaxLength(0);
+        ::SendMessageW(HandleOf(*Tail), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&BreakAfterBlanks));
+        auto* fill = new wxBoxSizer(wxVERTICAL);
+        fill->Add(Tail, 1, wxEXPAND);
+        Holder->SetSizer(fill);
+        Control.GetContainingSizer()->Replace(&Control, Holder);
+        Control.Hide();
+        // The hidden control must wrap its lines at the width that it will
+        // have when shown, or it would lay every line out again then.
+        Holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            Control.SetSize(Holder->GetRect());
+            event.Skip();
+        });
+    }
+
+    // Keeps the last lines of `text` from `from` on, `length` characters,
+    // for the next show; a piece ends with a line break.
+    void Keep(const wxString& text, std::size_t from, std::size_t length)
+    {
+        const std::size_t most = TailLines();
+        const std::size_t end = from + length;
+        std::size_t start = end;
+        for (std::size_t lines = 0; lines < most && start > from; ++lines) {
+            const std::size_t lineBreak
+                = start - from >= 2 ? text.rfind(wxS('\n'), start - 2) : wxString::npos;
+            start = lineBreak == wxString::npos || lineBreak < from ? from : lineBreak + 1;
+        }
+        while (start < end) {
+            std::size_t lineEnd = text.find(wxS('\n'), start);
+            if (lineEnd == wxString::npos || lineEnd >= end)
+                lineEnd = end - 1;
+            Recent.push_back(text.substr(start, lineEnd + 1 - start));
+            start = lineEnd + 1;
+        }
+        while (Recent.size() > most)
+            Recent.pop_front();
+        Changed = true;
+    }
+
+    // Shows the last lines kept in the tail, scrolled to its end.
+    void Show()
+    {
+        if (!Changed)
+            return;
+        Changed = false;
+        wxString text;
+        for (const wxString& line : Recent)
+            text << line;
+        // Under Wine a visible edit control scrolls and redraws its scroll
+        // bar at every change, each dearer than the change itself; while
+        // the tail's holder is frozen the tail is not drawn at all, and the
+        // thaw paints it once.
+        Holder->Freeze();
+        Tail->ChangeValue(text);
+        const HWND tail = HandleOf(*Tail);
+        const LRESULT end = ::SendMessageW(tail, WM_GETTEXTLENGTH, 0, 0);
+        ::SendMessageW(tail, EM_SETSEL, static_cast<WPARAM>(end), end);
+        ::SendMessageW(tail, EM_SCROLLCARET, 0, 0);
+        Holder->Thaw();
+    }
+
+    // Lets the hidden control hold `characters` without copying its text.
+    // Under Wine an edit control grows its text by reallocations to the
+    // size it needs, and a large block that outgrows its pages moves whole:
+    // every append of a long run copied all the text before it. Such a
+    // block shrinks and grows again in place within the largest size it
+    // had, so the program gives the control's block room ahead, half as
+    // much again each time. Windows' own heap is left to do as it does.
+    void MakeRoom(std::size_t characters)
+    {
+        if (characters <= Room || !RunsUnderWine())
+            return;
+        const std::size_t room = characters + std::max<std::size_t>(characters / 2, 1 << 20);
+        const auto text = reinterpret_cast<HLOCAL>(::SendMessageW(HandleOf(Control), EM_GETHANDLE, 0, 0));
+        if (text != nullptr && ::LocalReAlloc(text, (room + 1) * sizeof(wchar_t), LMEM_MOVEABLE) != nullptr)
+            Room = room;
+    }
+
+    // Puts the status control back in the tail's place.
+    void Finish()
+    {
+        Control.SetSize(Holder->GetRect());
+        Holder->GetContainingSizer()->Replace(Holder, &Control);
+        Holder->Destroy();
+        ::SendMessageW(HandleOf(Control), EM_SCROLLCARET, 0, 0);
+        Control.Show();
+    }
+
+private:
+    // As many lines as the tail can show rows, and a few more: a line
+    // takes at least one row.
+    std::size_t TailLines() const
+    {
+        const int rowHeight = std::max(1, Tail->GetCharHeight());
+        return static_cast<std::size_t>(Tail->GetClientSize().y / rowHeight) + 4;
+    }
+
+    wxTextCtrl& Control;
+    wxPanel* Holder;
+    wxTextCtrl* Tail;
+    // The last lines appended, as many as the tail shows.
+    std::deque<wxString> Recent;
+    bool Changed = false;
+    // How many characters the hidden control's block holds, under Wine.
+    std::size_t Room = 0;
+};
+
+StatusTail* TailOf(wxTextCtrl& control)
+{
+    return static_cast<StatusTail*>(control.GetClientObject());
+}
+
+} // namespace
+
 void PrepareStatusArea(wxTextCtrl& control)
 {
+    // An edit control takes 30,000 characters (32,767 on some versions)
+    // unless told otherwise, and cuts short an append that would pass the
+    // limit; no limit (0) lets it grow as far as memory allows.
     control.SetMaxLength(0);
+    ::SendMessageW(HandleOf(control), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&BreakAfterBlanks));
+    control.SetClientObject(new StatusTail(control));
 }
 
 void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t from, std::size_t length)
 {
-    control.AppendText(text.Mid(from, length));
+    StatusTail* tail = TailOf(control);
+    if (tail == nullptr) {
+        control.AppendText(text.Mid(from, length));
+        return;
+    }
+    // Straight to the hidden control: the toolkit's append asks it for
+    // the end's line and scrolls to it first, and each of those walks the
+    // list of lines. The control ends its lines with CR LF.
+    std::wstring piece;
+    piece.reserve(length + length / 32);
+    for (std::size_t at = from; at < from + length; ++at) {
+        const wchar_t c = text[at];
+        if (c == L'\n')
+            piece += L'\r';
+        piece += c;
+    }
+    const HWND handle = HandleOf(control);
+    const LRESULT end = ::SendMessageW(handle, WM_GETTEXTLENGTH, 0, 0);
+    tail->MakeRoom(static_cast<std::size_t>(end) + piece.size());
+    ::SendMessageW(handle, EM_SETSEL, static_cast<WPARAM>(end), end);
+    ::SendMessageW(handle, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+    tail->Keep(text, from, length);
 }
 
-// An edit control scrolls to its cursor, at the end, as text is appended;
-// the user cannot move it while the work runs.
-void ShowStatusAreaEnd(wxTextCtrl& /*control*/)
+void ShowStatusAreaEnd(wxTextCtrl& control)
 {
+    if (StatusTail* tail = TailOf(control))
+        tail->Show();
+}
+
+void FinishStatusArea(wxTextCtrl& control)
+{
+    if (StatusTail* tail = TailOf(control)) {
+        tail->Finish();
+        control.SetClientObject(nullptr);
+    }
 }

@@ -35,9 +35,9 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
     StatusWindow
         = new wxTextCtrl(this, ID_StatusWindow, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(400, 150)),
                          wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "ID_StatusWindow");
-    PrepareStatusArea(*StatusWindow);
     MainSizer->Add(StatusWindow, 1, wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL,
                    FromDIP(5));
+    PrepareStatusArea(*StatusWindow);
 
     ButtonSizer = new wxBoxSizer(wxHORIZONTAL);
 
@@ -144,6 +144,7 @@ void VeltraneDialog::EnableQuit()
 {
     ShowPendingStatus();
     ShowStatusAreaEnd(*StatusWindow);
+    FinishStatusArea(*StatusWindow);
     ReportWindowCost();
     // What the user did to the disabled window must not act now that it
     // is enabled: a click on the grey Quit would end the program the

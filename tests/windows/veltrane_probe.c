@@ -1,19 +1,25 @@
 /* Watches a run of veltrane.exe from outside, as Windows and its user see
  * it, for the Wine checks and the benchmark.
  *
- *   veltrane_probe.exe TEXT_FILE PROGRAM [ARGUMENT...]
+ *   veltrane_probe.exe [--rows] TEXT_FILE PROGRAM [ARGUMENT...]
  *     Starts PROGRAM. While it works, sends its window titled "Veltrane"
  *     WM_NULL every 100 ms and records the slowest answer. Once its Quit
  *     button is enabled, writes the whole status text to TEXT_FILE in
- *     UTF-8, clicks Quit and waits for the program to end.
+ *     UTF-8, clicks Quit and waits for the program to end. With --rows it
+ *     also writes the rows that the status area wraps the text into,
+ *     one a line, to TEXT_FILE.rows: for a short text only, since the
+ *     control finds each row by walking from the first.
  *   veltrane_probe.exe --wait OUTPUT_FILE PROGRAM [ARGUMENT...]
  *     Starts PROGRAM with its standard output in OUTPUT_FILE and waits for
  *     it to end.
  *
  * Prints what it measured as NAME=VALUE lines: seconds (from the start
  * until Quit is enabled, or until the end), probes, slowest_answer_ms,
- * unanswered, peak_memory_kib and exit_code. Exits with 0 when it could
- * watch the whole run, whatever it measured. */
+ * unanswered, peak_memory_kib and exit_code; for a watched run also
+ * last_line_top and status_height, where the status area shows the top of
+ * its last line and how high its client area is, in pixels, once Quit is
+ * enabled. Exits with 0 when it could watch the whole run, whatever it
+ * measured. */
 
 /* First: the other Windows headers use its types. */
 #include <windows.h>
@@ -165,6 +171,50 @@ static int SaveStatusText(HWND status, const wchar_t* path)
     return 1;
 }
 
+/* Each row of the status area, as the control wrapped the text. */
+static int SaveStatusRows(HWND status, const wchar_t* textPath)
+{
+    wchar_t rowsPath[MAX_PATH + 8];
+    DWORD_PTR length = 0, rows = 0;
+    wchar_t *text, *out, *end;
+    DWORD_PTR row;
+    swprintf(rowsPath, MAX_PATH + 8, L"%ls.rows", textPath);
+    if (!SendMessageTimeoutW(status, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, &length)
+        || !SendMessageTimeoutW(status, EM_GETLINECOUNT, 0, 0, SMTO_NORMAL, 60000, &rows))
+        return 0;
+    text = calloc(length + 1, sizeof(wchar_t));
+    out = end = calloc(length + rows + 1, sizeof(wchar_t));
+    SendMessageTimeoutW(status, WM_GETTEXT, length + 1, (LPARAM)text, SMTO_NORMAL, 60000, &length);
+    for (row = 0; row < rows; ++row) {
+        DWORD_PTR start = 0, size = 0;
+        SendMessageTimeoutW(status, EM_LINEINDEX, row, 0, SMTO_NORMAL, 60000, &start);
+        SendMessageTimeoutW(status, EM_LINELENGTH, start, 0, SMTO_NORMAL, 60000, &size);
+        if (start + size > length)
+            return 0;
+        wmemcpy(end, text + start, size);
+        end += size;
+        *end++ = L'\n';
+    }
+    if (!WriteUtf8(rowsPath, out, (int)(end - out)))
+        return 0;
+    free(text);
+    free(out);
+    return 1;
+}
+
+/* Where the status area shows its last line, as the user sees it. */
+static void ReportStatusView(HWND status)
+{
+    DWORD_PTR length = 0, position = 0;
+    RECT client;
+    SendMessageTimeoutW(status, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, &length);
+    /* The text ends with a line break: its last character is before it. */
+    SendMessageTimeoutW(status, EM_POSFROMCHAR, length > 2 ? length - 3 : 0, 0, SMTO_NORMAL, 60000,
+                        &position);
+    GetClientRect(status, &client);
+    printf("last_line_top=%d\nstatus_height=%ld\n", (int)(short)HIWORD(position), (long)client.bottom);
+}
+
 static void Report(double seconds, int probes, double slowest, int unanswered, size_t peakKiB, DWORD exitCode)
 {
     printf("seconds=%.3f\nprobes=%d\nslowest_answer_ms=%.1f\nunanswered=%d\npeak_memory_kib=%lu\nexit_code=%"
@@ -186,7 +236,8 @@ static int WaitForEnd(PROCESS_INFORMATION* program, LARGE_INTEGER start)
     return 0;
 }
 
-static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const wchar_t* textPath)
+static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const wchar_t* textPath,
+                       int withRows)
 {
     HWND dialog = NULL, quit = NULL, status = NULL;
     double nextProbe = 0.0, slowest = 0.0, doneAt;
@@ -232,8 +283,15 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
     doneAt = MillisecondsSince(start);
     peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
 
+    /* The status area that the user sees now, wherever it was before. */
+    status = FindChild(dialog, L"Edit", NULL);
+    if (!status || !IsWindowVisible(status))
+        return Fail("the status area is not shown once Quit is enabled");
     if (!SaveStatusText(status, textPath))
         return Fail("could not read the status text");
+    if (withRows && !SaveStatusRows(status, textPath))
+        return Fail("could not read the status area's rows");
+    ReportStatusView(status);
     if (!SendMessageTimeoutW(quit, BM_CLICK, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
         return Fail("Quit did not answer a click");
     if (WaitForSingleObject(program->hProcess, 60000) != WAIT_OBJECT_0)
@@ -248,7 +306,8 @@ int main(void)
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     int waitOnly = count > 1 && wcscmp(arguments[1], L"--wait") == 0;
-    int first = waitOnly ? 2 : 1;
+    int withRows = count > 1 && wcscmp(arguments[1], L"--rows") == 0;
+    int first = waitOnly || withRows ? 2 : 1;
     STARTUPINFOW startup;
     PROCESS_INFORMATION program;
     LARGE_INTEGER start;
@@ -256,7 +315,7 @@ int main(void)
     int result;
 
     if (count < first + 2) {
-        fprintf(stderr, "usage: veltrane_probe [--wait] FILE PROGRAM [ARGUMENT...]\n");
+        fprintf(stderr, "usage: veltrane_probe [--wait | --rows] FILE PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     /* The caller reads NAME=VALUE lines ending in LF alone. */
@@ -280,7 +339,8 @@ int main(void)
     QueryPerformanceCounter(&start);
     if (!CreateProcessW(NULL, commandLine, NULL, NULL, waitOnly, 0, NULL, NULL, &startup, &program))
         return Fail("cannot start the program");
-    result = waitOnly ? WaitForEnd(&program, start) : WatchDialog(&program, start, arguments[first]);
+    result
+        = waitOnly ? WaitForEnd(&program, start) : WatchDialog(&program, start, arguments[first], withRows);
     CloseHandle(program.hThread);
     CloseHandle(program.hProcess);
     return result;
