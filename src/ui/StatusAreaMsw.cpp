@@ -47,6 +47,15 @@ HWND HandleOf(wxTextCtrl& control)
     return static_cast<HWND>(control.GetHWND());
 }
 
+void PrepareEditControl(wxTextCtrl& control)
+{
+    // An edit control takes 30,000 characters (32,767 on some versions)
+    // unless told otherwise, and cuts short an append that would pass the
+    // limit; no limit (0) lets it grow as far as memory allows.
+    control.SetMaxLength(0);
+    ::SendMessageW(HandleOf(control), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&BreakAfterBlanks));
+}
+
 // Wine says so through an export of its own.
 bool RunsUnderWine()
 {
@@ -77,8 +86,7 @@ public:
         , Tail(new wxTextCtrl(Holder, wxID_ANY, wxEmptyString, wxDefaultPosition, control.GetSize(),
                               control.GetWindowStyle()))
     {
-        Tail->SetMaxLength(0);
-        ::SendMessageW(HandleOf(*Tail), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&BreakAfterBlanks));
+        PrepareEditControl(*Tail);
         auto* fill = new wxBoxSizer(wxVERTICAL);
         fill->Add(Tail, 1, wxEXPAND);
         Holder->SetSizer(fill);
@@ -193,11 +201,7 @@ StatusTail* TailOf(wxTextCtrl& control)
 
 void PrepareStatusArea(wxTextCtrl& control)
 {
-    // An edit control takes 30,000 characters (32,767 on some versions)
-    // unless told otherwise, and cuts short an append that would pass the
-    // limit; no limit (0) lets it grow as far as memory allows.
-    control.SetMaxLength(0);
-    ::SendMessageW(HandleOf(control), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&BreakAfterBlanks));
+    PrepareEditControl(control);
     control.SetClientObject(new StatusTail(control));
 }
 
