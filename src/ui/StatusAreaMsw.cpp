@@ -3,11 +3,11 @@
 #include <wx/msw/wrapwin.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/textbuf.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <deque>
-#include <string>
 
 namespace {
 
@@ -214,20 +214,14 @@ void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t f
     }
     // Straight to the hidden control: the toolkit's append asks it for
     // the end's line and scrolls to it first, and each of those walks the
-    // list of lines. The control ends its lines with CR LF.
-    std::wstring piece;
-    piece.reserve(length + length / 32);
-    for (std::size_t at = from; at < from + length; ++at) {
-        const wchar_t c = text[at];
-        if (c == L'\n')
-            piece += L'\r';
-        piece += c;
-    }
+    // list of lines. The control ends its lines with CR LF, as the
+    // toolkit's append makes them.
+    const wxString piece = wxTextBuffer::Translate(text.Mid(from, length), wxTextFileType_Dos);
     const HWND handle = HandleOf(control);
     const LRESULT end = ::SendMessageW(handle, WM_GETTEXTLENGTH, 0, 0);
     tail->MakeRoom(static_cast<std::size_t>(end) + piece.size());
     ::SendMessageW(handle, EM_SETSEL, static_cast<WPARAM>(end), end);
-    ::SendMessageW(handle, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+    ::SendMessageW(handle, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.wc_str()));
     tail->Keep(text, from, length);
 }
 
