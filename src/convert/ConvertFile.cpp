@@ -1,6 +1,7 @@
 #include "ConvertFile.h"
 
 #include "ExactFileNames.h"
+#include "FileBytes.h"
 #include "FileKind.h"
 #include "HeaderAccess.h"
 #include "SyxHeader.h"
@@ -19,28 +20,51 @@ void Report(const wxString& displayName, const wxChar* suffix)
     TheStatusDialog->AppendStatus(displayName + suffix);
 }
 
+enum class Outcome
+{
+    ReadError,
+    AlreadyNew,
+    Foreign,
+    Changed,
+    WriteError,
+};
+
+const wxChar* SuffixOf(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::ReadError:
+        break;
+    case Outcome::AlreadyNew:
+        return wxS(": already in new format");
+    case Outcome::Foreign:
+        return wxS(": not an Ardeq sysex file");
+    case Outcome::Changed:
+        return wxS(": successfully changed");
+    case Outcome::WriteError:
+        return wxS(": write error");
+    }
+    return wxS(": read error");
+}
+
 // Reads the header and rewrites it when it is the old one. Only the
-// first four bytes are ever touched, so they are patched in place: a
-// single four-byte write at offset 0 leaves a file either as it was or
-// fully converted, whenever the process may be stopped.
-const wxChar* ConvertOpenFile(wxFile& file)
+// first four bytes are ever touched, so they are patched in place, and
+// the file holds either the old header or the new one whatever the write
+// did (ReplaceHeader).
+Outcome ConvertOpenFile(wxFile& file)
 {
     SyxHeader header;
     if (!ReadHeader(file, header))
-        return wxS(": read error");
+        return Outcome::ReadError;
 
     switch (ClassifyHeader(header)) {
     case HeaderKind::New:
-        return wxS(": already in new format");
+        return Outcome::AlreadyNew;
     case HeaderKind::Foreign:
-        return wxS(": not an Ardeq sysex file");
+        return Outcome::Foreign;
     case HeaderKind::Old:
         break;
     }
-
-    if (!WriteHeader(file, NewArdeqHeader))
-        return wxS(": write error");
-    return wxS(": successfully changed");
+    return ReplaceHeader(file, NewArdeqHeader, header) ? Outcome::Changed : Outcome::WriteError;
 }
 
 // `fullName` is the file's name without its folder, `extension` what
@@ -55,14 +79,19 @@ void Convert(const wxString& fullName, const wxString& extension, const FileOpen
     }
 
     wxFile file;
-    const wxChar* outcome = wxS(": read error");
+    Outcome outcome = Outcome::ReadError;
     // No four bytes can be read from anything but a regular file; the kind
     // is checked again on the open handle, in case the entry was replaced.
     if (open(file) && IsRegularFile(file))
         outcome = ConvertOpenFile(file);
 
-    Report(displayName, outcome);
-    file.Close();
+    // A network file system may accept a write and report at the close
+    // that it was lost, so a change is known to have been made only once
+    // the file is closed. The close is not preceded by a sync, which
+    // would multiply the time of a run.
+    if (!file.Close() && outcome == Outcome::Changed)
+        outcome = Outcome::WriteError;
+    Report(displayName, SuffixOf(outcome));
 }
 
 } // namespace

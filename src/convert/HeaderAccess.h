@@ -5,17 +5,17 @@
 
 class wxFile;
 
-// What the conversion needs of a file it has opened: whether it is a
-// regular one, and its header read and written at offset 0. Each platform
-// has its own file.
+// A header read and written at offset 0 of an open file. Errors are
+// logged in the toolkit's words.
 
-// The kind is asked of the open handle, in case the entry was replaced
-// between the look at its path and the open.
-bool IsRegularFile(const wxFile& file);
-
-// Whether all four bytes were read, or written; errors are logged in the
-// toolkit's words.
+// Whether all four bytes were read: a file system that hands out fewer
+// bytes a call is asked for the rest.
 bool ReadHeader(wxFile& file, SyxHeader& header);
-bool WriteHeader(wxFile& file, const SyxHeader& header);
+
+// Whether all four bytes of `header` were written. A network or user-space
+// file system may write only part of them; the rest is then written. If
+// that fails, `previous`, the bytes read, is written back, so that the
+// file never holds a header that is neither.
+bool ReplaceHeader(wxFile& file, const SyxHeader& header, const SyxHeader& previous);
 
 #endif
