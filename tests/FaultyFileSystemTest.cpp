@@ -1,0 +1,314 @@
+// The built program on a file system that fails as network shares and
+// user-space mounts do: short and failing reads and writes, a write lost
+// and reported at the close, refused opens, looks and listings, and slow
+// calls. Whatever happens, a file ends with the old header or the new one,
+// its line says which, and the run goes on to its end.
+
+#include "support/FaultMount.h"
+#include "support/Fixtures.h"
+#include "support/RunOutcome.h"
+#include "support/RunningProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string Body = "\x01\x02\x7D\xF7";
+
+std::string Old()
+{
+    return OldHeader() + Body;
+}
+
+std::string New()
+{
+    return NewHeader() + Body;
+}
+
+std::string Foreign()
+{
+    return Bytes({0xF0, 0x00, 0x00, 0x7E}) + Body;
+}
+
+// Whether what a line says of a file is what happened to its bytes: only
+// a change rewrites the header, and nothing else ever changes.
+::testing::AssertionResult LineMatchesBytes(const std::string& line, const std::string& before,
+                                            const std::string& after)
+{
+    const auto fail
+        = [&](const char* why) { return ::testing::AssertionFailure() << "'" << line << "': " << why; };
+    auto endsWith = [&](const std::string& suffix) {
+        return line.size() >= suffix.size()
+            && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (endsWith(": successfully changed")) {
+        if (before.compare(0, 4, OldHeader()) != 0)
+            return fail("the file did not begin with the old header");
+        if (after != NewHeader() + before.substr(4))
+            return fail("the file is not the same with the new header");
+        return ::testing::AssertionSuccess();
+    }
+    if (after != before)
+        return fail("the file changed");
+    if (endsWith(": already in new format") && before.compare(0, 4, NewHeader()) != 0)
+        return fail("the file did not begin with the new header");
+    if (endsWith(": not an Ardeq sysex file")
+        && (before.size() < 4 || before.compare(0, 4, OldHeader()) == 0
+            || before.compare(0, 4, NewHeader()) == 0))
+        return fail("the file begins with a header of the device");
+    if (endsWith(": write error") && before.compare(0, 4, OldHeader()) != 0)
+        return fail("nothing was to be written");
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct FaultCase
+{
+    const char* name; // of the file, unique among the cases
+    const char* faults;
+    std::string before;
+    const char* suffix;
+    // A file whose look-up fails is no file to the command line's test,
+    // which then reports the argument.
+    bool commandLineSeesNoFile = false;
+};
+
+const std::vector<FaultCase>& FaultCases()
+{
+    static const std::vector<FaultCase> cases = {
+        {"write-short-3.syx", "write-max=3", Old(), ": successfully changed"},
+        {"write-short-1.syx", "write-max=1", Old(), ": successfully changed"},
+        {"write-interrupted.syx", "write-calls=EINTR,EINTR", Old(), ": successfully changed"},
+        {"write-short-then-eio.syx", "write-calls=3,EIO", Old(), ": write error"},
+        {"write-short-then-enospc.syx", "write-calls=2,ENOSPC", Old(), ": write error"},
+        {"write-eio.syx", "write=EIO", Old(), ": write error"},
+        {"write-enospc.syx", "write=ENOSPC", Old(), ": write error"},
+        {"write-edquot.syx", "write=EDQUOT", Old(), ": write error"},
+        {"write-lost.syx", "lost=EIO", Old(), ": write error"},
+        {"write-lost-nothing-written.syx", "lost=EIO", New(), ": already in new format"},
+        {"write-eio-foreign.syx", "write=EIO", Foreign(), ": not an Ardeq sysex file"},
+        {"read-eio.syx", "read=EIO", Old(), ": read error"},
+        {"read-short-1.syx", "read-max=1", Old(), ": successfully changed"},
+        {"read-short-then-eio.syx", "read-calls=3,EIO", Old(), ": read error"},
+        {"read-interrupted.syx", "read-calls=EINTR", New(), ": already in new format"},
+        {"open-eacces.syx", "open=EACCES", Old(), ": read error"},
+        {"open-eio.syx", "open=EIO", Old(), ": read error"},
+        {"open-enoent.syx", "open=ENOENT", Old(), ": read error"},
+        {"open-estale.syx", "open=ESTALE", Old(), ": read error"},
+        {"stat-eio.syx", "stat=EIO", Old(), ": read error", true},
+        {"stat-estale.syx", "stat=ESTALE", Old(), ": read error", true},
+        {"stat-eacces.syx", "stat=EACCES", Old(), ": read error", true},
+        {"slow.syx", "delay=300", Old(), ": successfully changed"},
+    };
+    return cases;
+}
+
+// Files that no fault meets, around and after the faulty ones: the run
+// must go on to them.
+const char* const HealthyName = "zz-healthy.syx";
+
+void ExpectCaseEnded(const FaultCase& c, const std::string& line, const TempFolder& backing,
+                     const std::string& relative)
+{
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), std::string(c.suffix).size())), c.suffix)
+        << "line: " << line;
+    EXPECT_TRUE(LineMatchesBytes(line, c.before, ReadAll(backing / relative)));
+}
+
+TEST(FaultyFileSystem, EachFaultOnAFileNamedOnTheCommandLine)
+{
+    TempFolder backing;
+    FaultMount::Rules rules;
+    for (const FaultCase& c : FaultCases()) {
+        backing.Write(c.name, c.before);
+        rules[std::string("/") + c.name] = c.faults;
+    }
+    backing.Write(HealthyName, Old());
+    backing.Write("refused/inside.syx", Old());
+    rules["/refused"] = "opendir=EACCES";
+    FaultMount mount(backing, rules);
+    SKIP_OR_FAIL_WITHOUT(mount);
+
+    std::vector<std::string> arguments;
+    for (const FaultCase& c : FaultCases()) {
+        arguments.push_back((mount / c.name).string());
+        arguments.push_back((mount / HealthyName).string());
+    }
+    arguments.push_back((mount / "refused").string());
+    RunningProgram program(arguments);
+    const RunOutcome outcome = RunToTheEnd(program, true);
+
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
+    const auto lines = Lines(outcome.statusText);
+    // Each case's line, then the healthy file's; the refused folder adds
+    // none.
+    ASSERT_EQ(lines.size(), 2 * FaultCases().size()) << outcome.statusText;
+    for (std::size_t i = 0; i < FaultCases().size(); ++i) {
+        const FaultCase& c = FaultCases()[i];
+        if (c.commandLineSeesNoFile) {
+            EXPECT_EQ(lines[2 * i], (mount / c.name).string() + ": not a valid file or directory");
+            EXPECT_EQ(ReadAll(backing / c.name), c.before);
+        } else {
+            EXPECT_EQ(lines[2 * i].substr(0, std::string(c.name).size()), c.name);
+            ExpectCaseEnded(c, lines[2 * i], backing, c.name);
+        }
+        // The first healthy line changes the file; the rest find it new.
+        EXPECT_EQ(lines[2 * i + 1],
+                  std::string(HealthyName) + (i == 0 ? ": successfully changed" : ": already in new format"));
+    }
+    EXPECT_EQ(ReadAll(backing / HealthyName), New());
+    EXPECT_EQ(ReadAll(backing / "refused/inside.syx"), Old());
+}
+
+TEST(FaultyFileSystem, EachFaultOnAFileOrFolderMetInAWalk)
+{
+    TempFolder backing;
+    FaultMount::Rules rules;
+    for (const FaultCase& c : FaultCases()) {
+        backing.Write(std::string("bank/") + c.name, c.before);
+        rules[std::string("/bank/") + c.name] = c.faults;
+    }
+    backing.Write(std::string("bank/") + HealthyName, Old());
+    // Folders that cannot be opened, or listed at all, or whose listing
+    // fails after two of its entries (they are listed by name).
+    backing.Write("bank/refused/inside.syx", Old());
+    rules["/bank/refused"] = "opendir=EACCES";
+    backing.Write("bank/unlisted/inside.syx", Old());
+    rules["/bank/unlisted"] = "list=0:EIO";
+    backing.Write("bank/partly/a.syx", Old());
+    backing.Write("bank/partly/b.syx", Old());
+    backing.Write("bank/partly/c.syx", Old());
+    rules["/bank/partly"] = "list=2:EIO";
+    backing.Write("next/after.syx", Old());
+    FaultMount mount(backing, rules);
+    SKIP_OR_FAIL_WITHOUT(mount);
+
+    RunningProgram program({(mount / "bank").string(), (mount / "next").string()});
+    const RunOutcome outcome = RunToTheEnd(program, true);
+
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
+    std::map<std::string, std::string> lineOf;
+    const auto lines = Lines(outcome.statusText);
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(": "));
+        EXPECT_TRUE(lineOf.emplace(name, line).second) << "two lines for " << name;
+    }
+    for (const FaultCase& c : FaultCases()) {
+        ASSERT_EQ(lineOf.count(c.name), 1u) << "no line for " << c.name << " in\n" << outcome.statusText;
+        ExpectCaseEnded(c, lineOf[c.name], backing, std::string("bank/") + c.name);
+    }
+    EXPECT_EQ(lineOf[HealthyName], std::string(HealthyName) + ": successfully changed");
+    EXPECT_EQ(lineOf["a.syx"], "a.syx: successfully changed");
+    EXPECT_EQ(lineOf["b.syx"], "b.syx: successfully changed");
+    EXPECT_EQ(lineOf.count("c.syx"), 0u);
+    EXPECT_EQ(lineOf.count("inside.syx"), 0u);
+    EXPECT_EQ(ReadAll(backing / "bank/refused/inside.syx"), Old());
+    EXPECT_EQ(ReadAll(backing / "bank/unlisted/inside.syx"), Old());
+    EXPECT_EQ(ReadAll(backing / "bank/partly/c.syx"), Old());
+    // The next argument is handled after the faulty folder, in order.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "after.syx: successfully changed");
+    EXPECT_EQ(lines.size(), FaultCases().size() + 4);
+}
+
+// Faults that a file can meet, each one a case above; a random tree draws
+// from them. Write faults that go on failing after part of a write are
+// left out: no program can put such a file back.
+const std::vector<const char*>& FileFaults()
+{
+    static const std::vector<const char*> faults = {
+        "write-max=3", "write-max=1",  "write-calls=EINTR", "write-calls=3,EIO", "write-calls=1,ESTALE",
+        "write=EIO",   "write=ENOSPC", "write=EDQUOT",      "lost=EIO",          "lost=ESTALE",
+        "read=EIO",    "read-max=2",   "read-calls=2,EIO",  "read-calls=EINTR",  "open=EACCES",
+        "open=EIO",    "open=ESTALE",  "stat=EIO",          "stat=ENOENT",       "delay=20",
+    };
+    return faults;
+}
+
+class RandomFaultTree : public ::testing::TestWithParam<unsigned>
+{
+};
+
+// A tree of some dozens of files in nested folders, each file and some
+// folders with a fault drawn at random: every line must match its file's
+// bytes, and every file outside a faulty folder must have its line.
+TEST_P(RandomFaultTree, EveryLineMatchesItsFileAndNoneIsMissed)
+{
+    const unsigned seed = GetParam();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto pick
+        = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    const std::vector<std::string> contents = {Old(), Old(), Old(), New(), Foreign(), Bytes({0xF0, 0x00})};
+
+    TempFolder backing;
+    FaultMount::Rules rules;
+    std::vector<std::string> folders = {"root"};
+    std::set<std::string> faultyFolders;
+    for (int i = 0; i < 12; ++i) {
+        const std::string folder = folders[pick(folders.size())] + "/d" + std::to_string(i);
+        folders.push_back(folder);
+        backing.MakeFolder(folder);
+        if (pick(6) == 0) {
+            rules["/" + folder] = pick(2) == 0 ? "opendir=EIO" : "list=" + std::to_string(pick(4)) + ":EIO";
+            faultyFolders.insert(folder);
+        }
+    }
+    std::map<std::string, std::string> before; // by name, each name unique
+    std::map<std::string, std::string> pathOf;
+    for (int i = 0; i < 48; ++i) {
+        const std::string name = "f" + std::to_string(i) + (pick(2) == 0 ? ".syx" : ".SYX");
+        const std::string path = folders[pick(folders.size())] + "/" + name;
+        before[name] = contents[pick(contents.size())];
+        pathOf[name] = path;
+        backing.Write(path, before[name]);
+        if (pick(3) != 0)
+            rules["/" + path] = FileFaults()[pick(FileFaults().size())];
+    }
+    FaultMount mount(backing, rules);
+    SKIP_OR_FAIL_WITHOUT(mount);
+
+    RunningProgram program({(mount / "root").string()});
+    const RunOutcome outcome = RunToTheEnd(program, !rules.empty());
+
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
+    std::set<std::string> reported;
+    for (const std::string& line : Lines(outcome.statusText)) {
+        const std::string name = line.substr(0, line.find(": "));
+        ASSERT_EQ(before.count(name), 1u) << "a line for no file: " << line;
+        EXPECT_TRUE(reported.insert(name).second) << "two lines for " << name;
+        EXPECT_TRUE(LineMatchesBytes(line, before[name], ReadAll(backing / pathOf[name])))
+            << pathOf[name] << " with " << rules["/" + pathOf[name]];
+    }
+    for (const auto& [name, path] : pathOf) {
+        if (reported.count(name) != 0)
+            continue;
+        EXPECT_EQ(ReadAll(backing / path), before[name]) << path << " changed without a line";
+        const bool belowFaultyFolder
+            = std::any_of(faultyFolders.begin(), faultyFolders.end(), [&](const std::string& folder) {
+                  return path.compare(0, folder.size() + 1, folder + "/") == 0;
+              });
+        EXPECT_TRUE(belowFaultyFolder) << path << " was missed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomFaultTree, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+} // namespace
