@@ -228,6 +228,28 @@ TEST(FaultyFileSystem, EachFaultOnAFileOrFolderMetInAWalk)
     EXPECT_EQ(lines.size(), FaultCases().size() + 4);
 }
 
+// A listing that breaks off, at once or part-way, leaves entries unwalked:
+// the user must be told, in the toolkit's message box, which names the
+// folder.
+TEST(FaultyFileSystem, ABrokenListingIsReported)
+{
+    for (const char* fault : {"list=0:EIO", "list=1:ESTALE"}) {
+        SCOPED_TRACE(fault);
+        TempFolder backing;
+        backing.Write("bank/a.syx", Old());
+        backing.Write("bank/b.syx", Old());
+        FaultMount mount(backing, {{"/bank", fault}});
+        SKIP_OR_FAIL_WITHOUT(mount);
+
+        RunningProgram program({(mount / "bank").string()});
+        ASSERT_TRUE(program.WaitUntilQuitEnabled());
+        EXPECT_TRUE(program.WaitForMessageBox()) << "the broken listing was not reported";
+        program.DismissMessageBox();
+        program.ClickQuit();
+        EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
+    }
+}
+
 // Faults that a file can meet, each one a case above; a random tree draws
 // from them. Write faults that go on failing after part of a write are
 // left out: no program can put such a file back.

@@ -1,7 +1,7 @@
 #ifndef VELTRANE_CONVERT_FOLDERACCESS_H
 #define VELTRANE_CONVERT_FOLDERACCESS_H
 
-#include "TraverserTE.h"
+#include "FolderIdentity.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@ class wxString;
 
 // Names and paths as the system takes them: bytes on POSIX systems,
 // UTF-16 on Windows, which reach the system without conversion.
-#ifdef __WINDOWS__
+#ifdef _WIN32
 using NativeChar = wchar_t;
 constexpr NativeChar NativeSeparator = L'\\';
 #else
@@ -50,24 +50,31 @@ using ListedFolderHandle = std::unique_ptr<ListedFolder, ListedFolderCloser>;
 
 // The path of the folder where a walk starts, as the walk joins names to
 // it: with no separator at its end, unless it is a root; empty when the
-// system cannot make one.
+// system cannot make one, and wxSysErrorCode() then says why.
 NativePath WalkRootPath(const wxString& root);
 
-// Opens the folder `name` listed in `parent`, whose whole path is `path`;
-// for the walk's root `parent` is null and `name` is `path`. Null when the
-// folder cannot be opened.
-ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& path, const NativeChar* name);
-
-// The folder's identity, the same by every path that leads to it; false
-// when the system does not tell it.
-bool IdentifyFolder(ListedFolder& folder, FolderIdentity& identity);
+// Opens the folder `name` listed in `parent`, whose whole path is `path`,
+// and tells its identity, the same by every path that leads to it; for the
+// walk's root `parent` is null and `name` is `path`. Null when the folder
+// cannot be opened, or its identity is not told: such a folder could not
+// be told apart from those walked before, and could lead the walk round.
+ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& path, const NativeChar* name,
+                              FolderIdentity& identity);
 
 // Starts a pass over the folder's entries, from its first; false when the
 // folder cannot be listed.
 bool StartListing(ListedFolder& folder);
-// The pass's next entry, "." and ".." included; false at its end.
-bool NextEntry(ListedFolder& folder, ListedEntry& entry);
-// What the entry `name` of the folder is, through any link.
+
+enum class ListingStep
+{
+    Entry,
+    End,
+    Failed, // the listing broke off: a network share may fail part-way
+};
+// The pass's next entry, "." and ".." included.
+ListingStep NextEntry(ListedFolder& folder, ListedEntry& entry);
+// What the entry `name` of the folder is, through any link. Only asked of
+// an entry listed as Unknown, which Windows never lists.
 EntryKind LookAtEntry(ListedFolder& folder, const NativeChar* name);
 
 // Opens the file `name` listed in `folder`, whose whole path is `path`,

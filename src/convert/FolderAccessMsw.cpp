@@ -53,9 +53,9 @@ void ListedFolderCloser::operator()(ListedFolder* folder) const
     delete folder;
 }
 
-// The folder's absolute path in the extended form, or nothing. The system
-// does not resolve "." and ".." in that form, so the full path is made
-// first.
+// The folder's absolute path in the extended form, or nothing, with the
+// system's reason. The system does not resolve "." and ".." in that form,
+// so the full path is made first.
 NativePath WalkRootPath(const wxString& root)
 {
     const std::wstring given = root.ToStdWstring();
@@ -66,8 +66,13 @@ NativePath WalkRootPath(const wxString& root)
         return {};
     std::wstring full(length, L'\0');
     const DWORD written = ::GetFullPathNameW(given.c_str(), length, &full[0], nullptr);
-    if (written == 0 || written >= length)
+    if (written == 0)
         return {};
+    if (written >= length) {
+        // The path changed between the two calls' reading of it.
+        ::SetLastError(ERROR_INVALID_NAME);
+        return {};
+    }
     full.resize(written);
     while (full.size() > 3 && full.back() == L'\\')
         full.pop_back();
@@ -76,29 +81,28 @@ NativePath WalkRootPath(const wxString& root)
     return ExtendedPrefix + full;
 }
 
-ListedFolderHandle OpenFolder(ListedFolder* /*parent*/, const NativePath& path, const NativeChar* /*name*/)
+// The folder is opened, through any links and junctions, only to read its
+// volume's serial number and file index: it is listed by its path, and a
+// handle kept open would stop the user from renaming it meanwhile.
+ListedFolderHandle OpenFolder(ListedFolder* /*parent*/, const NativePath& path, const NativeChar* /*name*/,
+                              FolderIdentity& identity)
 {
-    return ListedFolderHandle(new ListedFolder(path));
-}
-
-// The volume's serial number and the folder's file index, read from a
-// handle opened through any links and junctions.
-bool IdentifyFolder(ListedFolder& folder, FolderIdentity& identity)
-{
-    const HANDLE handle = ::CreateFileW(folder.Path.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return false;
+        return nullptr;
     BY_HANDLE_FILE_INFORMATION information;
     const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+    const DWORD error = ::GetLastError();
     ::CloseHandle(handle);
-    if (known) {
-        identity
-            = {information.dwVolumeSerialNumber,
-               (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    if (!known) {
+        ::SetLastError(error);
+        return nullptr;
     }
-    return known;
+    identity = {information.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    return ListedFolderHandle(new ListedFolder(path));
 }
 
 bool StartListing(ListedFolder& folder)
@@ -112,22 +116,25 @@ bool StartListing(ListedFolder& folder)
     return folder.EntryWaits || ::GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-bool NextEntry(ListedFolder& folder, ListedEntry& entry)
+ListingStep NextEntry(ListedFolder& folder, ListedEntry& entry)
 {
-    if (folder.EntryWaits)
+    if (folder.EntryWaits) {
         folder.EntryWaits = false;
-    else if (folder.Search == INVALID_HANDLE_VALUE || !::FindNextFileW(folder.Search, &folder.Entry))
-        return false;
+    } else if (folder.Search == INVALID_HANDLE_VALUE) {
+        return ListingStep::End;
+    } else if (!::FindNextFileW(folder.Search, &folder.Entry)) {
+        return ::GetLastError() == ERROR_NO_MORE_FILES ? ListingStep::End : ListingStep::Failed;
+    }
     entry.name = folder.Entry.cFileName;
     // Junctions and links to folders are folders too, and are followed.
     entry.kind = (folder.Entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::Folder
                                                                                  : EntryKind::File;
-    return true;
+    return ListingStep::Entry;
 }
 
 EntryKind LookAtEntry(ListedFolder& /*folder*/, const NativeChar* /*name*/)
 {
-    // NextEntry always tells the kind.
+    // Never asked: NextEntry always tells the kind.
     return EntryKind::File;
 }
 

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,9 @@ EntryKind KindOfMode(mode_t mode)
 NativePath WalkRootPath(const wxString& root)
 {
     NativePath path(root.fn_str());
+    // The name has a character that the file names' encoding cannot hold.
+    if (path.empty())
+        errno = EILSEQ;
     // Entries are named "folder/name" however many separators end the
     // folder's own path.
     while (path.size() > 1 && path.back() == '/')
@@ -60,22 +64,23 @@ NativePath WalkRootPath(const wxString& root)
     return path;
 }
 
-ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& /*path*/, const NativeChar* name)
+ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& /*path*/, const NativeChar* name,
+                              FolderIdentity& identity)
 {
     const int handle
         = openat(parent != nullptr ? parent->Handle : AT_FDCWD, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle == -1)
         return nullptr;
-    return ListedFolderHandle(new ListedFolder(handle));
-}
-
-bool IdentifyFolder(ListedFolder& folder, FolderIdentity& identity)
-{
+    ListedFolderHandle folder(new ListedFolder(handle));
     struct stat status;
-    if (fstat(folder.Handle, &status) != 0)
-        return false;
+    if (fstat(handle, &status) != 0) {
+        const int error = errno;
+        folder.reset();
+        errno = error;
+        return nullptr;
+    }
     identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-    return true;
+    return folder;
 }
 
 bool StartListing(ListedFolder& folder)
@@ -88,11 +93,13 @@ bool StartListing(ListedFolder& folder)
     return folder.Listing != nullptr;
 }
 
-bool NextEntry(ListedFolder& folder, ListedEntry& entry)
+ListingStep NextEntry(ListedFolder& folder, ListedEntry& entry)
 {
+    // readdir leaves errno alone at the end of the listing.
+    errno = 0;
     const dirent* listed = readdir(folder.Listing);
     if (listed == nullptr)
-        return false;
+        return errno == 0 ? ListingStep::End : ListingStep::Failed;
     entry.name = listed->d_name;
     switch (listed->d_type) {
     case DT_DIR:
@@ -109,7 +116,7 @@ bool NextEntry(ListedFolder& folder, ListedEntry& entry)
         entry.kind = EntryKind::Special;
         break;
     }
-    return true;
+    return ListingStep::Entry;
 }
 
 EntryKind LookAtEntry(ListedFolder& folder, const NativeChar* name)

@@ -20,12 +20,14 @@ bool IsDotOrDotDot(const NativeChar* name)
 }
 
 // A folder on the walk's way down: its listing, where its path ends in the
-// walk's path, and which of its two passes runs.
+// walk's path, which of its two passes runs, and whether a listing that
+// broke off was reported.
 struct WalkedFolder
 {
     ListedFolderHandle listing;
     std::size_t pathLength;
     bool listingFiles;
+    bool brokenListingReported;
 };
 
 class HandleWalk
@@ -41,7 +43,7 @@ public:
     void Run()
     {
         if (Path.empty()) {
-            Visitor.OnOpenError(Root);
+            Visitor.ReportRefusedFolder(Root, wxSysErrorCode());
             return;
         }
         Enter(nullptr, Path.c_str(), Path.size());
@@ -52,7 +54,14 @@ public:
             // files.
             Visitor.EntryPassed();
             WalkedFolder& folder = Folders.back();
-            if (!NextEntry(*folder.listing, entry)) {
+            const ListingStep step = NextEntry(*folder.listing, entry);
+            if (step != ListingStep::Entry) {
+                // The entries listed before the break are walked; the
+                // user is told that others may have been missed, once.
+                if (step == ListingStep::Failed && !folder.brokenListingReported) {
+                    folder.brokenListingReported = true;
+                    Refused(folder.pathLength);
+                }
                 if (folder.listingFiles) {
                     Folders.pop_back();
                 } else if (StartListing(*folder.listing)) {
@@ -88,19 +97,19 @@ private:
     // `pathLength`, and walks it next, unless it has been entered before.
     void Enter(ListedFolder* parent, const NativeChar* name, std::size_t pathLength)
     {
-        ListedFolderHandle listing = OpenFolder(parent, Path, name);
+        FolderIdentity identity;
+        ListedFolderHandle listing = OpenFolder(parent, Path, name, identity);
         if (!listing) {
             Refused(pathLength);
             return;
         }
-        FolderIdentity identity;
-        if (IdentifyFolder(*listing, identity) && !Visitor.EnterFolder(identity))
+        if (!Visitor.EnterFolder(identity))
             return;
         if (!StartListing(*listing)) {
             Refused(pathLength);
             return;
         }
-        Folders.push_back(WalkedFolder {std::move(listing), pathLength, false});
+        Folders.push_back(WalkedFolder {std::move(listing), pathLength, false, false});
     }
 
     // A folder that cannot be opened or listed, for want of rights, of

@@ -1,20 +1,16 @@
 #ifndef VELTRANE_CONVERT_TRAVERSERTE_H
 #define VELTRANE_CONVERT_TRAVERSERTE_H
 
+#include "FolderIdentity.h"
+
 #include <wx/dir.h>
 
-#include <cstdint>
 #include <set>
-#include <utility>
-
-// A folder's device and inode (on Windows its volume's serial number and
-// its file index): the same for every path that reaches it, through links
-// and junctions or not. The walk reads it from the folder's open handle.
-using FolderIdentity = std::pair<std::uint64_t, std::uint64_t>;
 
 // What WalkFolder asks at each entry: whether a listed file is one to
 // convert (WantsFile), whether a folder is to be entered (EnterFolder),
-// and what to say of a folder that cannot be opened (OnOpenError). It
+// and what to say of a folder that cannot be opened or listed
+// (ReportRefusedFolder). It
 // enters every sub-folder, following links, but each real folder only
 // once, so that a link that points back up the tree cannot make the walk
 // go round. And it keeps the window answering while the walk lists
@@ -30,19 +26,20 @@ public:
     bool WantsFile(const wxString& name) const;
     // Whether a folder is to be entered: false once it has been.
     bool EnterFolder(const FolderIdentity& folder);
-    // Logs why the folder could not be opened or listed, the system's
-    // error code given or, for OnOpenError, the last one; the walk goes on.
+    // Logs why the folder could not be opened or listed, with the system's
+    // error code; the walk goes on.
     void ReportRefusedFolder(const wxString& path, unsigned long error);
-    wxDirTraverseResult OnOpenError(const wxString& path) override;
     // Called for every entry that the walk lists: no event loop runs while
     // it works, so the window looks at its queue from here, at its pace.
     void EntryPassed();
 
     // The rest of wxDirTraverser's interface, for wxDir::Traverse, which
     // the program does not use (FolderWalk.h says why): OnFile converts a
-    // .syx file, OnDir enters every folder.
+    // .syx file, OnDir enters every folder, OnOpenError reports the folder
+    // with the system's last error.
     wxDirTraverseResult OnFile(const wxString& path) override;
     wxDirTraverseResult OnDir(const wxString& path) override;
+    wxDirTraverseResult OnOpenError(const wxString& path) override;
 
 private:
     // The translation lookup's ".syx", looked up once per walk.
