@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -152,13 +153,19 @@ TEST(LivePainting, TheWindowAnswersWhileTheWalkMeetsNoSyxFile)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
+    const auto walkStart = std::chrono::steady_clock::now();
     gate.Open();
     const bool finished = program.WaitUntilQuitEnabled();
+    const auto walkTime
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - walkStart);
     done = true;
     pinging.join();
     ASSERT_TRUE(finished);
 
-    ASSERT_FALSE(answers.empty());
+    // A walk over within the limit would pass without a single look at the
+    // queue: it must last twice the limit at least, and be asked throughout.
+    EXPECT_GT(walkTime.count(), 2 * 500) << "ms: the walk was too short to test the answers";
+    EXPECT_GE(answers.size(), 10u) << "too few pings were answered during the walk";
     EXPECT_EQ(std::count(answers.begin(), answers.end(), -1), 0) << "pings unanswered in 10 s, or no window";
     const double slowest = *std::max_element(answers.begin(), answers.end());
     // A window that looks at its queue every few dozen milliseconds
