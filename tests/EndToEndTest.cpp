@@ -62,13 +62,14 @@ TEST(EndToEnd, AReadOnlyFileIsAReadErrorAndTheToolkitShowsWhy)
     RunningProgram::Options options;
     options.withoutFileModeOverride = true;
     RunningProgram program({locked.string(), open.string()}, options);
+    ASSERT_TRUE(program.WaitForMessageBox()) << "the toolkit's error message is not shown";
+    EXPECT_FALSE(program.IsQuitEnabled()) << "Quit is enabled while the message is unread";
+    program.DismissMessageBox();
     ASSERT_TRUE(program.WaitUntilQuitEnabled());
     EXPECT_EQ(program.StatusText(), "locked.syx: read error\nopen.syx: successfully changed\n");
     EXPECT_EQ(ReadAll(locked), OldHeader());
     EXPECT_EQ(ReadAll(open), NewHeader());
 
-    ASSERT_TRUE(program.WaitForMessageBox()) << "the toolkit's error message is not shown";
-    program.DismissMessageBox();
     program.ClickQuit();
     EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }

@@ -242,9 +242,9 @@ TEST(FaultyFileSystem, ABrokenListingIsReported)
         SKIP_OR_FAIL_WITHOUT(mount);
 
         RunningProgram program({(mount / "bank").string()});
-        ASSERT_TRUE(program.WaitUntilQuitEnabled());
-        EXPECT_TRUE(program.WaitForMessageBox()) << "the broken listing was not reported";
+        ASSERT_TRUE(program.WaitForMessageBox()) << "the broken listing was not reported";
         program.DismissMessageBox();
+        ASSERT_TRUE(program.WaitUntilQuitEnabled());
         program.ClickQuit();
         EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
     }

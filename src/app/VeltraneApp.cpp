@@ -1,5 +1,6 @@
 #include "VeltraneApp.h"
 
+#include "ToolkitLog.h"
 #include "convert/ConvertFile.h"
 #include "convert/ExactFileNames.h"
 #include "convert/ScanFolder.h"
@@ -16,6 +17,7 @@ IMPLEMENT_APP_NO_MAIN(VeltraneApp)
 bool VeltraneApp::OnInit()
 {
     wxInitAllImageHandlers();
+    UseToolkitLogShowingEveryEntry();
 
     VeltraneDialog dialog(nullptr, wxID_ANY);
     TheStatusDialog = &dialog;

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/iconbndl.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
@@ -54,6 +55,7 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
     Connect(ID_ExitButton, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(VeltraneDialog::OnQuit),
             nullptr, this);
     Connect(wxEVT_CHAR_HOOK, wxKeyEventHandler(VeltraneDialog::OnKeyBeforeControls), nullptr, this);
+    Connect(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(VeltraneDialog::OnCloseRequest), nullptr, this);
 
     SetIcons(AppIconBundle());
 }
@@ -150,10 +152,31 @@ void VeltraneDialog::EnableQuit()
     // is enabled: a click on the grey Quit would end the program the
     // moment the work is done, before the report could be read.
     DropHeldInput(*this);
+    // What the toolkit logged is shown before Quit is enabled, not at the
+    // modal loop's first idle: a key pressed the moment Quit looks enabled
+    // would otherwise close the toolkit's message box unread, which takes
+    // Enter as its own.
+    wxLog::FlushActive();
     ExitButton->Enable(true);
     // Enter, Space and Esc then end the program as a click on Quit does.
     ExitButton->SetDefault();
     ExitButton->SetFocus();
+    if (CloseRequestHeld)
+        CallAfter([this] { Close(false); });
+}
+
+void VeltraneDialog::OnCloseRequest(wxCloseEvent& event)
+{
+    // The message box of the toolkit's log runs a loop of its own before
+    // the dialog's modal loop does, and hands it the close request held
+    // while the work ran. The toolkit would merely hide a dialog that is
+    // not modal yet; the request is carried out once the modal loop runs.
+    if (!IsModal() && event.CanVeto()) {
+        CloseRequestHeld = true;
+        event.Veto();
+        return;
+    }
+    event.Skip();
 }
 
 void VeltraneDialog::OnKeyBeforeControls(wxKeyEvent& event)

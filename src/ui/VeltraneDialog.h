@@ -7,6 +7,7 @@
 
 class wxBoxSizer;
 class wxButton;
+class wxCloseEvent;
 class wxCommandEvent;
 class wxKeyEvent;
 class wxTextCtrl;
@@ -30,10 +31,12 @@ public:
     // Puts every line that waits into the status area now.
     void ShowPendingStatus();
     // Shows every line, drops the clicks and keys held while the work ran,
-    // then enables the Quit button and gives it the keyboard.
+    // shows what the toolkit logged meanwhile, then enables the Quit button
+    // and gives it the keyboard.
     void EnableQuit();
     void OnQuit(wxCommandEvent& event);
     void OnKeyBeforeControls(wxKeyEvent& event);
+    void OnCloseRequest(wxCloseEvent& event);
 
     // Repaints at once, as far as it is worth it: while the work runs,
     // the window answers and paints every few dozen milliseconds and shows
@@ -49,6 +52,9 @@ private:
     // Paints what is invalid and answers the system, leaving input queued.
     void PaintWhileWorking();
 
+    // A request to close made before Quit was enabled, carried out once it
+    // is.
+    bool CloseRequestHeld = false;
     wxString PendingStatus;
     // How many lines the status area holds.
     std::size_t LinesShown = 0;

@@ -15,8 +15,8 @@ struct RunOutcome
 };
 
 // Waits for the work to end, reads the status area and clicks Quit; where
-// the toolkit reports an error it shows a message box first, which is
-// closed. The test fails if the work does not end, or if the message box
+// the toolkit reports an error it shows a message box first, before Quit
+// is enabled, which is closed. The test fails if the work does not end, or if the message box
 // is expected and does not come.
 RunOutcome RunToTheEnd(RunningProgram& program, bool expectMessageBox = false);
 // The same for a run started here.

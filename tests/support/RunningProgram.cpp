@@ -288,6 +288,11 @@ bool RunningProgram::WaitForMessageBox(std::chrono::seconds limit)
     return WaitFor([this] { return static_cast<bool>(FindMessageWindow(pid)); }, limit);
 }
 
+bool RunningProgram::IsMessageBoxShown()
+{
+    return static_cast<bool>(FindMessageWindow(pid));
+}
+
 std::optional<ScreenRect> RunningProgram::StatusAreaExtents()
 {
     AccessibleRef area = FindByRole(pid, ATSPI_ROLE_TEXT);

@@ -45,6 +45,8 @@ public:
     // Waits until the toolkit's log shows its message box beside the
     // dialog.
     bool WaitForMessageBox(std::chrono::seconds limit = std::chrono::seconds(20));
+    // Whether that message box is showing now.
+    bool IsMessageBoxShown();
     // Where the status area, the Quit button and one of the status area's
     // characters are on the screen; a negative offset counts from the end.
     std::optional<ScreenRect> StatusAreaExtents();

@@ -1,0 +1,134 @@
+// The end of a run whose work the toolkit logged errors for: however and
+// whenever the user ends it, at once or a while after Quit is enabled, the
+// program ends as always, and the log's entries have been shown.
+
+#include "support/CaseNames.h"
+#include "support/Fixtures.h"
+#include "support/RunningProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Ending
+{
+    ClickOnQuit,
+    Enter,
+    CloseRequest, // the window manager's, as the close box and Alt+F4 send
+};
+
+struct EndingCase
+{
+    std::string name;
+    int loggedEntries; // each a file that cannot be opened
+    Ending ending;
+    bool atOnce; // within a few dozen milliseconds of Quit's enabling, else a second later
+};
+
+void End(RunningProgram& program, Ending ending)
+{
+    switch (ending) {
+    case Ending::ClickOnQuit:
+        program.ClickQuit();
+        break;
+    case Ending::Enter:
+        program.PressKey("Return");
+        break;
+    case Ending::CloseRequest:
+        program.AskToClose();
+        break;
+    }
+}
+
+class EndOfRunTest : public testing::TestWithParam<EndingCase>
+{
+};
+
+TEST_P(EndOfRunTest, TheProgramEndsAsAlwaysAndTheLogIsShown)
+{
+    const EndingCase& c = GetParam();
+    TempFolder folder;
+    std::vector<std::string> arguments;
+    for (int i = 0; i < c.loggedEntries; ++i) {
+        const auto locked = folder.Write("locked-" + std::to_string(i) + ".syx", OldHeader());
+        chmod(locked.c_str(), 0444);
+        arguments.push_back(locked.string());
+    }
+    RunningProgram::Options options;
+    options.withoutFileModeOverride = true;
+    RunningProgram program(arguments, options);
+
+    // The log is shown, and closed by the user, before Quit is enabled.
+    // Quit is asked for as often as the accessibility interface answers,
+    // so that "at once" is within a few dozen milliseconds of its enabling.
+    bool logShown = false;
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (!program.IsQuitEnabled() && !program.HasExited() && std::chrono::steady_clock::now() < limit) {
+        if (program.IsMessageBoxShown()) {
+            logShown = true;
+            program.DismissMessageBox();
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_FALSE(program.HasExited()) << "the program ended before Quit was enabled";
+    if (!c.atOnce)
+        std::this_thread::sleep_for(1s);
+    End(program, c.ending);
+    // The user goes on as a user would: reads and closes a log that
+    // comes, and ends the program again if it is still there.
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    auto lastTry = std::chrono::steady_clock::now();
+    while (!program.HasExited() && std::chrono::steady_clock::now() < end) {
+        if (program.IsMessageBoxShown()) {
+            logShown = true;
+            program.DismissMessageBox();
+            lastTry = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(100ms);
+            if (!program.HasExited())
+                End(program, c.ending);
+        } else if (std::chrono::steady_clock::now() - lastTry > 3s) {
+            End(program, c.ending);
+            lastTry = std::chrono::steady_clock::now();
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(program.WaitForExit(1s), ProgramExitStatus);
+    EXPECT_TRUE(logShown) << "the program ended without showing what the toolkit logged";
+}
+
+std::vector<EndingCase> EndingCases()
+{
+    std::vector<EndingCase> cases;
+    const struct
+    {
+        const char* name;
+        Ending ending;
+    } endings[] = {{"ClickOnQuit", Ending::ClickOnQuit},
+                   {"Enter", Ending::Enter},
+                   {"CloseRequest", Ending::CloseRequest}};
+    for (const int entries : {1, 2, 10}) {
+        for (const auto& ending : endings) {
+            for (const bool atOnce : {true, false}) {
+                cases.push_back({std::to_string(entries) + "Entries_" + ending.name
+                                     + (atOnce ? "_AtOnce" : "_AfterTheLog"),
+                                 entries, ending.ending, atOnce});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EndOfRunTest, testing::ValuesIn(EndingCases()),
+                         NameCasesBy<&EndingCase::name>());
+
+} // namespace
