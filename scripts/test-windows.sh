@@ -12,6 +12,9 @@
 #                  a click on Quit, the exit status and every file's bytes
 #   held-input.sh  a click and Enter made while the work runs do not act
 #                  after it, and Enter ends the finished run
+#   end-of-run.sh  runs with 1, 2 and 10 files held by another program: the
+#                  toolkit's log shows them before Quit is enabled, and a
+#                  click, Enter or a close request ends every run with 255
 #   walk.sh        folders linked so that a walk goes round, and paths
 #                  longer than 260 characters
 #   scale.sh       a library of 20,000 files, watched by veltrane_probe.exe:
@@ -45,6 +48,7 @@ source "$root/scripts/wine-probe.sh"
 source "$root/scripts/wine-checks/executable.sh"
 source "$root/scripts/wine-checks/samples.sh"
 source "$root/scripts/wine-checks/held-input.sh"
+source "$root/scripts/wine-checks/end-of-run.sh"
 source "$root/scripts/wine-checks/walk.sh"
 source "$root/scripts/wine-checks/scale.sh"
 source "$root/scripts/wine-checks/quiet-walk.sh"
@@ -82,6 +86,7 @@ run_under_wine() {
     echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
     check_samples "$arch" "$build/veltrane.exe"
     check_held_input "$arch" "$build/veltrane.exe"
+    check_end_of_run "$arch" "$build"
     check_walks "$arch" "$build"
     check_at_scale "$arch" "$build"
     check_quiet_walk "$arch" "$build"
