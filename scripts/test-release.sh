@@ -41,16 +41,15 @@ for arch in "${archs[@]}"; do
     artefacts+=("veltrane-$version-windows-$arch.zip" "veltrane-$version-windows-$arch-setup.exe")
 done
 
-# A signed release holds each Windows signature detached too.
+# The signatures that dist/ must hold follow from the settings, not from
+# what dist/ happens to hold: a release made with keys holds each Windows
+# signature detached and SHA256SUMS.sig, one made with the signatures of
+# another (VELTRANE_SIGNATURES) only the copied SHA256SUMS.sig.
 signatures=()
-if compgen -G "$dist/*.exe.pem" >/dev/null; then
-    for arch in "${archs[@]}"; do
-        for signed in veltrane uninstall setup; do
-            signatures+=("veltrane-$version-windows-$arch-$signed.exe.pem")
-        done
-    done
-fi
-[ ! -f "$dist/SHA256SUMS.sig" ] || signatures+=(SHA256SUMS.sig)
+case "$(signing_mode)" in
+keys) mapfile -t signatures < <(signature_files "$version" "${archs[@]}") ;;
+signatures) signatures=(SHA256SUMS.sig) ;;
+esac
 sorted() { printf '%s\n' "$@" | sort; }
 held="$(find "$dist" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort)"
 expected="$(sorted "${artefacts[@]}" SHA256SUMS "${signatures[@]}")"
