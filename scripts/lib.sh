@@ -35,6 +35,14 @@
 #                            file's NAME.pem, then SHA256SUMS.sig
 #   signing_mode             keys, signatures or none: how the settings
 #                            ask the release to be signed
+#   download_url             the address of the folder from which a
+#                            release's files are downloaded, {version}
+#                            standing for the version: the setting
+#                            VELTRANE_DOWNLOAD_URL, or else the project's
+#                            releases
+#   release_date_of DEB      the release date (YYYY-MM-DD) that the package
+#                            DEB's metainfo gives, as the build took it
+#                            from the Debian changelog
 #   check_signing_settings   stops, naming the setting and its file, on a
 #                            signing setting that cannot work, and makes
 #                            each path absolute (and exported)
@@ -209,4 +217,13 @@ check_signing_settings() {
     if [ "$mode" != keys ] && [ -n "${VELTRANE_TIMESTAMP_URL:-}" ]; then
         signing_error "VELTRANE_TIMESTAMP_URL is set, but no signing key is"
     fi
+}
+
+download_url() {
+    echo "${VELTRANE_DOWNLOAD_URL:-https://github.com/veltrane/veltrane/releases/download/v{version\}}"
+}
+
+release_date_of() {
+    dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/metainfo/io.github.veltrane.Veltrane.metainfo.xml |
+        sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p'
 }

@@ -6,7 +6,11 @@
 #                                installer (i686 or x86_64)
 # dist/ then holds exactly veltrane_VERSION_amd64.deb,
 # veltrane-VERSION-windows-ARCH.zip and veltrane-VERSION-windows-ARCH-setup.exe
-# for each architecture, and SHA256SUMS.
+# for each architecture, SHA256SUMS, and the package managers' manifests
+# (scripts/make-manifests.py): winget's set of the installers in
+# manifests/, Scoop's of the zips in bucket/. Their URLs are in the folder
+# that VELTRANE_DOWNLOAD_URL names, {version} standing for the version
+# (by default the project's releases).
 # Signed (docs/release.md, scripts/sign-windows-file.sh): with
 # VELTRANE_SIGNING_CERT and VELTRANE_SIGNING_KEY, veltrane.exe, the
 # uninstaller and the installer carry an Authenticode signature, and dist/
@@ -31,7 +35,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 source "$root/scripts/lib.sh"
 windows_architectures "$@"
-"$root/scripts/install-packages.sh" "${RELEASE_PACKAGES[@]}"
+"$root/scripts/install-packages.sh" "${RELEASE_PACKAGES[@]}" "${MANIFEST_PACKAGES[@]}"
 if [ "$(signing_mode)" != none ]; then
     "$root/scripts/install-packages.sh" "${SIGNING_PACKAGES[@]}"
 fi
@@ -78,6 +82,9 @@ for arch in "${archs[@]}"; do
 done
 
 (cd "$dist" && sha256sum -- *.deb *.zip *.exe >SHA256SUMS)
+# The manifests are not downloads, so SHA256SUMS leaves them out; they hold
+# the hashes of the artefacts themselves.
+"$root/scripts/make-manifests.py" "$dist" "$version" "$(release_date_of "$deb")" "$(download_url)"
 # An Ed25519 signature of the same text is the same bytes.
 case "$(signing_mode)" in
 keys) ssh-keygen -q -Y sign -n file -f "$VELTRANE_CHECKSUMS_KEY" "$dist/SHA256SUMS" ;;
