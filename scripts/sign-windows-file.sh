@@ -41,10 +41,11 @@ if [[ $installed != "osslsigncode $OSSLSIGNCODE_VERSION"* ]]; then
     echo "$0: signing needs osslsigncode $OSSLSIGNCODE_VERSION, not: $installed" >&2
     exit 1
 fi
-# osslsigncode writes only a file that does not exist yet.
+# osslsigncode writes only a file that does not exist yet, and tells some
+# kinds of file by their name.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-signed="$work/signed"
+signed="$work/$(basename "$file")"
 
 if [ "$mode" = keys ]; then
     : "${VELTRANE_SIGNATURES_OUT:?the folder for the detached signatures}"

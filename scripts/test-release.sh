@@ -18,7 +18,8 @@
 # 7-Zip unpacks it). The package managers' manifests pass
 # scripts/check-manifests.py, and tests/release/test-manifests.py. The
 # signatures expected in dist/ are those that the signing settings, as
-# scripts/release.sh was given them, call for. scripts/test-windows.sh
+# scripts/release.sh was given them, call for, and
+# tests/release/test-signing-settings.sh checks how the settings are taken. scripts/test-windows.sh
 # runs the installers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -288,6 +289,7 @@ if [ -f "$dist/$deb" ]; then
     check "broken manifests are refused" "$root/tests/release/test-manifests.py" "${manifest_arguments[@]}"
 fi
 check "the manifest test on made-up artefacts" "$root/tests/release/test-manifests.py"
+check "the signing settings" "$root/tests/release/test-signing-settings.sh"
 
 echo "release: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
