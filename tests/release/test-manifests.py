@@ -27,6 +27,8 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
+# No __pycache__ in the checkout.
+sys.dont_write_bytecode = True
 check_manifests = __import__("check-manifests")
 
 ID = "Veltrane.Veltrane"
