@@ -5,18 +5,30 @@
 #   apt_mirror SUITE    prints the URI of the first binary ("deb") entry
 #                       that serves SUITE with the main component, or
 #                       nothing when no entry does.
+#   apt_source_parts    prints the folder of apt's source files
+#                       (sources.list.d), where an entry is added.
+# Both read the files that apt's configuration names, so that they follow
+# APT_CONFIG too.
+
+apt_source_parts() {
+    local parts
+    eval "$(apt-config shell parts Dir::Etc::sourceparts/d)"
+    echo "${parts%/}"
+}
 
 # Prints one "URI SUITE..." line per binary entry with the main component,
 # from the one-line and the deb822 formats alike.
 apt_binary_entries() {
-    local file
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    local file list parts
+    eval "$(apt-config shell list Dir::Etc::sourcelist/f)"
+    parts="$(apt_source_parts)"
+    for file in "$list" "$parts"/*.list; do
         [ -f "$file" ] || continue
         # deb [options] URI SUITE COMPONENT...
         sed -E -e 's/#.*//' -e 's/\[[^]]*\]//' "$file" |
             awk '$1 == "deb" { for (i = 4; i <= NF; i++) if ($i == "main") { print $2, $3; next } }'
     done
-    for file in /etc/apt/sources.list.d/*.sources; do
+    for file in "$parts"/*.sources; do
         [ -f "$file" ] || continue
         # Stanzas are separated by blank lines (a comment line is none); a
         # field may continue on indented lines.

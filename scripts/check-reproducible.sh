@@ -5,7 +5,8 @@
 #       not in it) into two temporary folders of different names and
 #       depths, runs scripts/release.sh with the same arguments (an
 #       architecture, or none for both) in each, one after the other (they
-#       share the toolkit cache), and compares their SHA256SUMS;
+#       share the toolkit cache), and compares their SHA256SUMS and their
+#       package managers' manifests;
 #   scripts/check-reproducible.sh --with-dist [ARCH]...
 #       takes this tree's dist/ as the first release, so that only one more
 #       is made: for right after scripts/release.sh with the same arguments
@@ -68,13 +69,23 @@ for clone in "${clones[@]}"; do
     echo "Made in $((SECONDS - step)) s"
 done
 
-if cmp -s "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
-    echo "Reproducible: both checkouts made the same artefacts in $((SECONDS - started)) s:"
+# The package managers' manifests are outside SHA256SUMS, so they are
+# compared on their own.
+same_manifests() {
+    diff -r "$first/dist/manifests" "$second/dist/manifests" && diff -r "$first/dist/bucket" "$second/dist/bucket"
+}
+if cmp -s "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" && same_manifests >/dev/null 2>&1; then
+    echo "Reproducible: both checkouts made the same artefacts and manifests in $((SECONDS - started)) s:"
     cat "$first/dist/SHA256SUMS"
     exit 0
 fi
 
 keep=1
+if cmp -s "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
+    echo "NOT reproducible: the two checkouts made the same artefacts but different manifests:" >&2
+    same_manifests >&2 || true
+    exit 1
+fi
 echo "NOT reproducible: the two checkouts made different artefacts ($first/dist and $second/dist)" >&2
 diff "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" >&2 || true
 

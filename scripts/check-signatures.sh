@@ -48,9 +48,10 @@ for arch in "${archs[@]}"; do
     unzip -q -o "$dist/$prefix.zip" veltrane.exe -d "$out/zip"
     7z x -y -o"$out/setup" "$dist/$prefix-setup.exe" uninstall.exe >"$out/7z.log" 2>&1 ||
         fail "$prefix-setup.exe: 7-Zip unpacks no uninstall.exe: $(tail -n 3 "$out/7z.log")"
-    check_signed "$prefix.zip: veltrane.exe" "$out/zip/veltrane.exe" "$prefix-veltrane.exe"
-    check_signed "$prefix-setup.exe: uninstall.exe" "$out/setup/uninstall.exe" "$prefix-uninstall.exe"
-    check_signed "$prefix-setup.exe" "$dist/$prefix-setup.exe" "$prefix-setup.exe"
+    check_signed "$prefix.zip: veltrane.exe" "$out/zip/veltrane.exe" "$(signature_name "$version" "$arch" veltrane)"
+    check_signed "$prefix-setup.exe: uninstall.exe" "$out/setup/uninstall.exe" \
+        "$(signature_name "$version" "$arch" uninstall)"
+    check_signed "$prefix-setup.exe" "$dist/$prefix-setup.exe" "$(signature_name "$version" "$arch" setup)"
     cp "$dist/$prefix-setup.exe" "$out/changed.exe"
     printf 'X' | dd of="$out/changed.exe" bs=1 seek=4096 conv=notrunc status=none
     if osslsigncode verify -CAfile "$ca" -in "$out/changed.exe" >/dev/null 2>&1; then

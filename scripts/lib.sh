@@ -22,6 +22,30 @@
 #                            passes when FILE is a Windows GUI program of
 #                            ARCH, as file(1) tells
 #   icon_images ICO          the images of an icon file as sorted hashes
+#   SIGNED_WINDOWS_FILES     what a signed release signs of each Windows
+#                            architecture: veltrane (veltrane.exe),
+#                            uninstall (the uninstaller), setup (the
+#                            installer)
+#   signature_name VERSION ARCH WHAT
+#                            the name of WHAT's detached signature in
+#                            dist/, without its .pem
+#   signature_files VERSION ARCH...
+#                            the detached signatures of a release made
+#                            with keys, one a line: each signed Windows
+#                            file's NAME.pem, then SHA256SUMS.sig
+#   signing_mode             keys, signatures or none: how the settings
+#                            ask the release to be signed
+#   download_url             the address of the folder from which a
+#                            release's files are downloaded, {version}
+#                            standing for the version: the setting
+#                            VELTRANE_DOWNLOAD_URL, or else the project's
+#                            releases
+#   release_date_of DEB      the release date (YYYY-MM-DD) that the package
+#                            DEB's metainfo gives, as the build took it
+#                            from the Debian changelog
+#   check_signing_settings   stops, naming the setting and its file, on a
+#                            signing setting that cannot work, and makes
+#                            each path absolute (and exported)
 
 passed=0 failed=0
 fail() {
@@ -101,4 +125,105 @@ icon_images() {
     icotool -x -o "$folder" "$1"
     (cd "$folder" && for image in *; do sha256sum <"$image"; done | sort)
     rm -rf "$folder"
+}
+
+# The names of the detached signatures, here alone, so that the release,
+# the installer's build and the checks cannot spell them apart.
+# shellcheck disable=SC2034
+SIGNED_WINDOWS_FILES=(veltrane uninstall setup)
+signature_name() { echo "veltrane-$1-windows-$2-$3.exe"; }
+signature_files() {
+    local version="$1" arch what
+    shift
+    for arch in "$@"; do
+        for what in "${SIGNED_WINDOWS_FILES[@]}"; do
+            echo "$(signature_name "$version" "$arch" "$what").pem"
+        done
+    done
+    echo SHA256SUMS.sig
+}
+
+signing_mode() {
+    if [ -n "${VELTRANE_SIGNING_CERT:-}${VELTRANE_SIGNING_KEY:-}${VELTRANE_CHECKSUMS_KEY:-}" ]; then
+        echo keys
+    elif [ -n "${VELTRANE_SIGNATURES:-}" ]; then
+        echo signatures
+    else
+        echo none
+    fi
+}
+
+signing_error() {
+    echo "$0: $*" >&2
+    exit 1
+}
+
+# The file that the setting SETTING names, as an absolute path: makensis
+# runs the signing script from a folder of its own, where a path relative
+# to the checkout leads nowhere.
+absolute_setting_file() {
+    local setting="$1" path="${!1}"
+    [ -e "$path" ] || signing_error "$setting names $path, which does not exist (seen from $PWD)"
+    [ -f "$path" ] || signing_error "$setting names $path, which is not a file"
+    [ -r "$path" ] || signing_error "$setting names $path, which cannot be read"
+    printf -v "$setting" '%s' "$(realpath "$path")"
+    export "${setting?}"
+}
+
+# A release is signed as a whole or not at all: Authenticode signatures
+# without a signed SHA256SUMS, or the reverse, would look signed to a
+# user who checks only one of them.
+check_signing_settings() {
+    local mode missing=() setting text
+    mode="$(signing_mode)"
+    case "$mode" in
+    keys)
+        for setting in VELTRANE_SIGNING_CERT VELTRANE_SIGNING_KEY VELTRANE_CHECKSUMS_KEY; do
+            [ -n "${!setting:-}" ] || missing+=("$setting")
+        done
+        if [ ${#missing[@]} -gt 0 ]; then
+            signing_error "a signed release needs VELTRANE_SIGNING_CERT, VELTRANE_SIGNING_KEY and" \
+                "VELTRANE_CHECKSUMS_KEY; missing: ${missing[*]} (docs/release.md#signing)"
+        fi
+        [ -z "${VELTRANE_SIGNATURES:-}" ] ||
+            signing_error "VELTRANE_SIGNATURES is for a release made without keys, but keys are set too"
+        for setting in VELTRANE_SIGNING_CERT VELTRANE_SIGNING_KEY VELTRANE_CHECKSUMS_KEY; do
+            absolute_setting_file "$setting"
+        done
+        # A passphrase would be asked for at each of the six signings; an
+        # empty one makes an encrypted key fail here instead.
+        text="$(openssl pkey -in "$VELTRANE_SIGNING_KEY" -passin pass: -noout -text 2>&1)" ||
+            signing_error "VELTRANE_SIGNING_KEY: $VELTRANE_SIGNING_KEY is not an unencrypted PEM private key:" \
+                "$(head -n 1 <<<"$text")"
+        # Only RSA signs the same bytes the same way each time.
+        [[ $text == *$'\nmodulus:'* ]] ||
+            signing_error "VELTRANE_SIGNING_KEY: $VELTRANE_SIGNING_KEY is not an RSA key ($(head -n 1 <<<"$text"))"
+        text="$(openssl x509 -in "$VELTRANE_SIGNING_CERT" -noout -subject 2>&1)" ||
+            signing_error "VELTRANE_SIGNING_CERT: $VELTRANE_SIGNING_CERT is not a PEM certificate:" \
+                "$(head -n 1 <<<"$text")"
+        text="$(ssh-keygen -y -P '' -f "$VELTRANE_CHECKSUMS_KEY" 2>&1)" ||
+            signing_error "VELTRANE_CHECKSUMS_KEY: ssh-keygen cannot read $VELTRANE_CHECKSUMS_KEY as an" \
+                "unencrypted SSH private key: $(grep -v '^@' <<<"$text" | paste -sd ' ')"
+        [[ $text == ssh-ed25519\ * ]] ||
+            signing_error "VELTRANE_CHECKSUMS_KEY: $VELTRANE_CHECKSUMS_KEY is not an Ed25519 key (${text%% *})"
+        ;;
+    signatures)
+        [ -d "$VELTRANE_SIGNATURES" ] ||
+            signing_error "VELTRANE_SIGNATURES names $VELTRANE_SIGNATURES, which is not a folder (seen from $PWD)"
+        VELTRANE_SIGNATURES="$(realpath "$VELTRANE_SIGNATURES")"
+        export VELTRANE_SIGNATURES
+        ;;
+    esac
+    if [ "$mode" != keys ] && [ -n "${VELTRANE_TIMESTAMP_URL:-}" ]; then
+        signing_error "VELTRANE_TIMESTAMP_URL is set, but no signing key is"
+    fi
+}
+
+download_url() {
+    echo "${VELTRANE_DOWNLOAD_URL:-https://github.com/veltrane/veltrane/releases/download/v{version\}}"
+}
+
+release_date_of() {
+    dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/metainfo/io.github.veltrane.Veltrane.metainfo.xml |
+        sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p'
 }

@@ -12,6 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 arch="$1" version="$2" setup="$(realpath -m "$3")"
 source "$root/scripts/packages.sh"
+source "$root/scripts/lib.sh"
 "$root/scripts/install-packages.sh" "${WINDOWS_INSTALLER_PACKAGES[@]}"
 
 copyright="$(sed -n 's/^Copyright (c) //p' "$root/LICENSE" | head -n 1)"
@@ -33,7 +34,9 @@ convert -size 300x114 xc:white "$stage/icon-small.png" -gravity center -geometry
 
 # The sign script decides whether the release is signed; unsigned, it
 # leaves the files as they are.
-sign=(-DSIGN="$root/scripts/sign-windows-file.sh" -DSIGNATURE_NAME="veltrane-$version-windows-$arch")
+sign=(-DSIGN="$root/scripts/sign-windows-file.sh"
+    -DUNINSTALL_SIGNATURE="$(signature_name "$version" "$arch" uninstall)"
+    -DSETUP_SIGNATURE="$(signature_name "$version" "$arch" setup)")
 
 rm -f "$setup"
 # Relative paths, from inside the stage folder, keep its name out of

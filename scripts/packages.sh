@@ -25,8 +25,17 @@ RELEASE_PACKAGES=(zip dpkg-dev)
 # the one version of osslsigncode whose bytes a release is made with.
 SIGNING_PACKAGES=(osslsigncode openssl openssh-client)
 OSSLSIGNCODE_VERSION=2.9
+# Packages that must be of one upstream version, as PACKAGE=VERSION:
+# scripts/install-packages.sh installs that version, from the release's
+# backports when its own suites do not have it (Debian 12 has osslsigncode
+# 2.9 in bookworm-backports only).
+PINNED_PACKAGES=("osslsigncode=$OSSLSIGNCODE_VERSION")
 RELEASE_TEST_PACKAGES=(dpkg-dev lintian libxml2-utils appstream man-db groff-base
                        unzip file icoutils binutils p7zip-full)
+# The package managers' manifests of a release: scripts/make-manifests.py
+# writes them, scripts/check-manifests.py checks them against the JSON
+# Schemas of resources/manifests, whose uri format needs rfc3987.
+MANIFEST_PACKAGES=(python3 python3-yaml python3-jsonschema python3-rfc3987)
 REPRODUCIBLE_PACKAGES=(git unzip p7zip-full dpkg-dev)
 # The benchmarks, on top of what the build and the tests need.
 BENCH_PACKAGES=(gcc python3 time bc)

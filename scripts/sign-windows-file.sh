@@ -20,34 +20,36 @@
 #       without a key: a folder of the detached signatures of a release of
 #       the same commit. Each is attached to its file, which so becomes the
 #       signed file of that release bit for bit.
-# With none of them, FILE stays as it is.
+# With none of them, FILE stays as it is. The settings are checked first,
+# as scripts/release.sh checks them (check_signing_settings of
+# scripts/lib.sh), since makensis runs this script too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
+source "$root/scripts/lib.sh"
 file="$1" name="$2"
 
-if [ -z "${VELTRANE_SIGNING_KEY:-}" ] && [ -z "${VELTRANE_SIGNATURES:-}" ]; then
-    exit 0
-fi
+check_signing_settings
+mode="$(signing_mode)"
+[ "$mode" != none ] || exit 0
 # Another version may write other bytes, and the PEM signatures of one
 # need not attach with another.
-if ! osslsigncode --version 2>/dev/null | head -n 1 | grep -qF "osslsigncode $OSSLSIGNCODE_VERSION"; then
-    echo "$0: signing needs osslsigncode $OSSLSIGNCODE_VERSION, not: $(osslsigncode --version 2>&1 | head -n 1)" >&2
+# Read whole, not through a pipe that may close before it is written.
+installed="$(osslsigncode --version 2>&1 || true)"
+installed="${installed%%$'\n'*}"
+if [[ $installed != "osslsigncode $OSSLSIGNCODE_VERSION"* ]]; then
+    echo "$0: signing needs osslsigncode $OSSLSIGNCODE_VERSION, not: $installed" >&2
     exit 1
 fi
-# osslsigncode writes only a file that does not exist yet.
+# osslsigncode writes only a file that does not exist yet, and tells some
+# kinds of file by their name.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-signed="$work/signed"
+signed="$work/$(basename "$file")"
 
-if [ -n "${VELTRANE_SIGNING_KEY:-}" ]; then
-    : "${VELTRANE_SIGNING_CERT:?VELTRANE_SIGNING_KEY needs VELTRANE_SIGNING_CERT}"
+if [ "$mode" = keys ]; then
     : "${VELTRANE_SIGNATURES_OUT:?the folder for the detached signatures}"
     : "${SOURCE_DATE_EPOCH:?the signing time}"
-    if ! openssl pkey -in "$VELTRANE_SIGNING_KEY" -noout -text 2>/dev/null | grep -q '^modulus:'; then
-        echo "$0: VELTRANE_SIGNING_KEY must be an RSA key (PEM, unencrypted)" >&2
-        exit 1
-    fi
     timestamp=()
     [ -z "${VELTRANE_TIMESTAMP_URL:-}" ] || timestamp=(-ts "$VELTRANE_TIMESTAMP_URL")
     osslsigncode sign -h sha256 -certs "$VELTRANE_SIGNING_CERT" -key "$VELTRANE_SIGNING_KEY" \

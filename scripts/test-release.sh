@@ -3,8 +3,9 @@
 #   scripts/test-release.sh           with the zips and installers of both
 #                                     Windows architectures
 #   scripts/test-release.sh x86_64    with those of that one only
-# dist/ must hold the package, those zips and installers and SHA256SUMS and
-# nothing else, and every checksum must match. The package, unpacked,
+# dist/ must hold the package, those zips and installers, SHA256SUMS, the
+# manifests/ and bucket/ folders and the signatures, and nothing else, and
+# every checksum must match. The package, unpacked,
 # passes the package checks of tests/packaging on what it holds. Each zip
 # holds exactly veltrane.exe (the one in build/windows-ARCH, with a version
 # resource of this version and licence), LICENSE, a README.txt that
@@ -14,13 +15,18 @@
 # of their packages give them; its text files have Windows line ends. Each
 # installer is a Windows program of its architecture with the program's
 # icon and a version resource, and holds exactly the zip's four files (as
-# 7-Zip unpacks it). scripts/test-windows.sh runs the installers.
+# 7-Zip unpacks it). The package managers' manifests pass
+# scripts/check-manifests.py, and tests/release/test-manifests.py. The
+# signatures expected in dist/ are those that the signing settings, as
+# scripts/release.sh was given them, call for, and
+# tests/release/test-signing-settings.sh checks how the settings are taken. scripts/test-windows.sh
+# runs the installers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 source "$root/scripts/lib.sh"
 windows_architectures "$@"
-"$root/scripts/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}"
+"$root/scripts/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}" "${MANIFEST_PACKAGES[@]}"
 
 # Runs a check script; its own output says what it found.
 check() {
@@ -41,19 +47,18 @@ for arch in "${archs[@]}"; do
     artefacts+=("veltrane-$version-windows-$arch.zip" "veltrane-$version-windows-$arch-setup.exe")
 done
 
-# A signed release holds each Windows signature detached too.
+# The signatures that dist/ must hold follow from the settings, not from
+# what dist/ happens to hold: a release made with keys holds each Windows
+# signature detached and SHA256SUMS.sig, one made with the signatures of
+# another (VELTRANE_SIGNATURES) only the copied SHA256SUMS.sig.
 signatures=()
-if compgen -G "$dist/*.exe.pem" >/dev/null; then
-    for arch in "${archs[@]}"; do
-        for signed in veltrane uninstall setup; do
-            signatures+=("veltrane-$version-windows-$arch-$signed.exe.pem")
-        done
-    done
-fi
-[ ! -f "$dist/SHA256SUMS.sig" ] || signatures+=(SHA256SUMS.sig)
+case "$(signing_mode)" in
+keys) mapfile -t signatures < <(signature_files "$version" "${archs[@]}") ;;
+signatures) signatures=(SHA256SUMS.sig) ;;
+esac
 sorted() { printf '%s\n' "$@" | sort; }
 held="$(find "$dist" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort)"
-expected="$(sorted "${artefacts[@]}" SHA256SUMS "${signatures[@]}")"
+expected="$(sorted "${artefacts[@]}" SHA256SUMS "${signatures[@]}" manifests bucket)"
 if [ "$held" = "$expected" ]; then
     pass "dist/ holds exactly $(paste -sd ' ' <<<"$held")"
 else
@@ -273,6 +278,18 @@ for arch in "${archs[@]}"; do
     check_zip "$arch"
     check_installer "$arch"
 done
+
+# The manifests, with the address and date they were written with: they
+# pass the project's schemas and name the artefacts of dist/ by their
+# hashes, and each broken variant of the manifest test's table is refused,
+# on these manifests and on those of made-up artefacts.
+if [ -f "$dist/$deb" ]; then
+    manifest_arguments=("$dist" "$version" "$(release_date_of "$dist/$deb")" "$(download_url)")
+    check "the winget and Scoop manifests" "$root/scripts/check-manifests.py" "${manifest_arguments[@]}"
+    check "broken manifests are refused" "$root/tests/release/test-manifests.py" "${manifest_arguments[@]}"
+fi
+check "the manifest test on made-up artefacts" "$root/tests/release/test-manifests.py"
+check "the signing settings" "$root/tests/release/test-signing-settings.sh"
 
 echo "release: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

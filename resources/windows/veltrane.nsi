@@ -4,7 +4,7 @@
 ;            -DWELCOME_BITMAP=BMP -DHEADER_BITMAP=BMP
 ;            -DCOPYRIGHT="YEARS HOLDER" -DOUTFILE=SETUP.EXE
 ;            -DORIGINAL_FILENAME=SETUP.EXE
-;            [-DSIGN=SCRIPT -DSIGNATURE_NAME=veltrane-VERSION-windows-ARCH]
+;            [-DSIGN=SCRIPT -DUNINSTALL_SIGNATURE=NAME -DSETUP_SIGNATURE=NAME]
 ;            veltrane.nsi
 ; DIR holds what scripts/stage-windows-files.sh puts there. It installs for
 ; the current user alone, so it needs no administrator rights, and the
@@ -21,8 +21,8 @@ SetDateSave off
 !ifdef SIGN
     ; The uninstaller is signed before it goes into the installer, and the
     ; installer once it is whole.
-    !uninstfinalize '"${SIGN}" "%1" "${SIGNATURE_NAME}-uninstall.exe"' = 0
-    !finalize '"${SIGN}" "%1" "${SIGNATURE_NAME}-setup.exe"' = 0
+    !uninstfinalize '"${SIGN}" "%1" "${UNINSTALL_SIGNATURE}"' = 0
+    !finalize '"${SIGN}" "%1" "${SETUP_SIGNATURE}"' = 0
 !endif
 
 !if "${ARCH}" == "x86_64"

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Checks that scripts/install-packages.sh brings the pinned osslsigncode
+# (OSSLSIGNCODE_VERSION of scripts/packages.sh) to a Debian machine that has
+# only the release's ordinary suites, where apt offers another version:
+#   tests/release/test-pinned-install.sh
+# It runs the script against a throwaway apt configuration (APT_CONFIG)
+# and dpkg database (DPKG_ADMINDIR) in a temporary folder: sources of the
+# release and its updates alone, from the mirror of this machine's own
+# entry, and this machine's packages, with osslsigncode missing, of another
+# version, or of the pinned one. apt only simulates its installs there
+# (APT::Get::Simulate), so nothing of this machine changes; it downloads
+# the suites' package lists. Runs as root, as CI does: sudo would not pass
+# the throwaway configuration on.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/scripts/packages.sh"
+source "$root/scripts/lib.sh"
+source "$root/scripts/apt-mirror.sh"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "$0 runs as root: sudo would not pass the throwaway apt configuration on" >&2
+    exit 2
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-pinned-install-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+# shellcheck disable=SC1091
+codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+mirror="$(apt_mirror "$codename")"
+[ -n "$mirror" ] || { echo "apt has no entry for $codename main to take a mirror from" >&2; exit 1; }
+
+mkdir -p "$work/sources.list.d" "$work/lists/partial" "$work/cache/archives/partial" "$work/dpkg/updates"
+touch "$work/sources.list" "$work/dpkg/available"
+{
+    printf '%s\n' "Types: deb" "URIs: $mirror" "Suites: $codename $codename-updates" "Components: main"
+    [ ! -f /usr/share/keyrings/debian-archive-keyring.gpg ] ||
+        echo "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+} >"$work/sources.list.d/debian.sources"
+cat >"$work/apt.conf" <<END
+Dir::Etc::sourcelist "$work/sources.list";
+Dir::Etc::sourceparts "$work/sources.list.d";
+Dir::State::Lists "$work/lists";
+Dir::Cache "$work/cache";
+Dir::State::status "$work/dpkg/status";
+APT::Get::Simulate "true";
+END
+export APT_CONFIG="$work/apt.conf" DPKG_ADMINDIR="$work/dpkg"
+
+# This machine's dpkg database with osslsigncode left out, or given
+# VERSION.
+installed_osslsigncode() {
+    awk -v version="$1" 'BEGIN { RS = ""; ORS = "\n\n" }
+        /^Package: osslsigncode\n/ { if (version == "") next; sub(/\nVersion: [^\n]*/, "\nVersion: " version) }
+        { print }' /var/lib/dpkg/status >"$work/dpkg/status"
+}
+
+pinned_version="$OSSLSIGNCODE_VERSION"
+# WHAT|INSTALLED VERSION|WHAT INSTALL-PACKAGES.SH MUST DO ("nothing": no apt at all)
+rows=(
+    "missing||Inst osslsigncode ($pinned_version-"
+    "of another version|2.5-4|Inst osslsigncode [2.5-4] ($pinned_version-"
+    "of the pinned version|$pinned_version-1~bpo12+1|nothing"
+)
+for row in "${rows[@]}"; do
+    IFS='|' read -r what version expected <<<"$row"
+    installed_osslsigncode "$version"
+    rm -f "$work/sources.list.d/veltrane-backports.sources"
+    if ! said="$("$root/scripts/install-packages.sh" osslsigncode 2>&1)"; then
+        fail "osslsigncode $what: install-packages.sh failed: $said"
+    elif [ "$expected" = nothing ]; then
+        if [ -z "$said" ]; then
+            pass "osslsigncode $what: install-packages.sh leaves it"
+        else
+            fail "osslsigncode $what: install-packages.sh does something: $said"
+        fi
+    elif [[ $said == *"$expected"* ]] && [ -f "$work/sources.list.d/veltrane-backports.sources" ]; then
+        pass "osslsigncode $what: install-packages.sh adds $codename-backports and installs $pinned_version"
+    else
+        fail "osslsigncode $what: expected '$expected' and $codename-backports added, got: $(grep -v '^W: ' <<<"$said")"
+    fi
+done
+
+echo "pinned install: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
