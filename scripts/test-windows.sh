@@ -15,6 +15,9 @@
 #   end-of-run.sh  runs with 1, 2 and 10 files held by another program: the
 #                  toolkit's log shows them before Quit is enabled, and a
 #                  click, Enter or a close request ends every run with 255
+#   write-faults.sh (64-bit only) a folder mounted through the tests' fault
+#                  file system: short writes, a write that fails part-way
+#                  and a lost write leave every header old or new
 #   walk.sh        folders linked so that a walk goes round, and paths
 #                  longer than 260 characters
 #   scale.sh       a library of 20,000 files, watched by veltrane_probe.exe:
@@ -49,6 +52,7 @@ source "$root/scripts/wine-checks/executable.sh"
 source "$root/scripts/wine-checks/samples.sh"
 source "$root/scripts/wine-checks/held-input.sh"
 source "$root/scripts/wine-checks/end-of-run.sh"
+source "$root/scripts/wine-checks/write-faults.sh"
 source "$root/scripts/wine-checks/walk.sh"
 source "$root/scripts/wine-checks/scale.sh"
 source "$root/scripts/wine-checks/quiet-walk.sh"
@@ -57,6 +61,9 @@ source "$root/scripts/wine-checks/installer.sh"
 windows_architectures "$@"
 
 "$root/scripts/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
+if [[ " ${archs[*]} " == *" x86_64 "* ]]; then
+    "$root/scripts/install-packages.sh" "${WINDOWS_FAULT_TEST_PACKAGES[@]}"
+fi
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-windows-test-XXXXXX")"
 xvfb_pid=""
@@ -87,6 +94,7 @@ run_under_wine() {
     check_samples "$arch" "$build/veltrane.exe"
     check_held_input "$arch" "$build/veltrane.exe"
     check_end_of_run "$arch" "$build"
+    [ "$arch" != x86_64 ] || check_write_faults "$arch" "$build"
     check_walks "$arch" "$build"
     check_at_scale "$arch" "$build"
     check_quiet_walk "$arch" "$build"

@@ -4,7 +4,8 @@
 # program's window. Expects nothing of its caller and only defines:
 #   wine_loader ARCH, wineserver_command, start_virtual_display LOG,
 #   make_wine_prefix ARCH PREFIX, stop_wine_prefix PREFIX, windows_path PATH,
-#   veltrane_window, click_where_quit_is WINDOW [PID], wait_for_end PID TENTHS
+#   veltrane_window, log_box SECONDS, close_log_boxes_until PID,
+#   click_where_quit_is WINDOW [PID], wait_for_end PID TENTHS
 
 # The loader that runs ARCH's programs.
 wine_loader() {
@@ -74,6 +75,20 @@ windows_path() {
 
 # The window titled Veltrane once it is shown, or nothing after 60 s.
 veltrane_window() { timeout 60 xdotool search --sync --onlyvisible --name '^Veltrane$' | head -n 1 || true; }
+
+# The message box of the toolkit's log, titled with the program's name and
+# "Error", once it is shown, or nothing after SECONDS.
+log_box() { timeout "$1" xdotool search --sync --onlyvisible --name '^Veltrane Error' 2>/dev/null | head -n 1 || true; }
+
+# Closes every message box of the toolkit's log with Enter, as a user who
+# has read it would, until the process PID ends; run in the background.
+close_log_boxes_until() {
+    local box
+    while kill -0 "$1" 2>/dev/null; do
+        box="$(log_box 1)"
+        [ -z "$box" ] || xdotool key --window "$box" Return 2>/dev/null || true
+    done
+}
 
 # Waits up to TENTHS tenths of a second for the process PID to end; fails
 # when it still runs.

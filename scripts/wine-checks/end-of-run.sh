@@ -12,9 +12,6 @@
 # check_end_of_run ARCH BUILD.
 # shellcheck disable=SC2154 # root, tmp and wine are the caller's
 
-# The toolkit's message box: its title is the program's name and "Error".
-log_box() { timeout "$1" xdotool search --sync --onlyvisible --name '^Veltrane Error' 2>/dev/null | head -n 1 || true; }
-
 # Runs one case; says nothing when it passes, else why not. Its output
 # goes to a file, never a pipe, which the programs it starts would hold.
 end_of_run_case() {

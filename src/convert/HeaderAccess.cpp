@@ -2,6 +2,8 @@
 
 #include "FileBytes.h"
 
+#include <wx/log.h>
+
 #include <cstddef>
 
 namespace {
@@ -36,12 +38,13 @@ bool ReadHeader(wxFile& file, SyxHeader& header)
 
 bool ReplaceHeader(wxFile& file, const SyxHeader& header, const SyxHeader& previous)
 {
-    const std::size_t written = WriteWhole(file, header);
-    if (written == header.size())
+    if (WriteWhole(file, header) == header.size())
         return true;
-    // A write that failed before any byte left the file as it was; one
-    // that failed part-way left some of each header.
-    if (written > 0)
-        WriteWhole(file, previous);
+    // Part of the header may have reached the file even where the system
+    // reported none of it: Windows reports a write that failed part-way as
+    // failed whole. The failure is logged already, and whether putting
+    // the header back works or not, the line says write error.
+    wxLogNull quiet;
+    WriteWhole(file, previous);
     return false;
 }

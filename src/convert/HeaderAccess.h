@@ -15,7 +15,8 @@ bool ReadHeader(wxFile& file, SyxHeader& header);
 // Whether all four bytes of `header` were written. A network or user-space
 // file system may write only part of them; the rest is then written. If
 // that fails, `previous`, the bytes read, is written back, so that the
-// file never holds a header that is neither.
+// file holds a header that is neither only where the system refuses that
+// too.
 bool ReplaceHeader(wxFile& file, const SyxHeader& header, const SyxHeader& previous);
 
 #endif
