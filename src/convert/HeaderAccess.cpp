@@ -8,32 +8,37 @@
 
 namespace {
 
-// How many of the header's bytes were written, from the first on.
+// How many of `size` bytes from offset 0 were moved, a call at a time, by
+// `move(offset, count)`: a file system may move fewer than asked.
+template <typename Move> std::size_t MoveWhole(std::size_t size, Move move)
+{
+    std::size_t moved = 0;
+    while (moved < size) {
+        const long count = move(moved, size - moved);
+        // A call that moves nothing would be made forever.
+        if (count <= 0)
+            break;
+        moved += static_cast<std::size_t>(count);
+    }
+    return moved;
+}
+
 std::size_t WriteWhole(wxFile& file, const SyxHeader& header)
 {
-    std::size_t written = 0;
-    while (written < header.size()) {
-        const long moved = WriteBytesAt(file, written, header.data() + written, header.size() - written);
-        // A call that moves nothing would be made forever.
-        if (moved <= 0)
-            break;
-        written += static_cast<std::size_t>(moved);
-    }
-    return written;
+    return MoveWhole(header.size(), [&](std::size_t offset, std::size_t count) {
+        return WriteBytesAt(file, offset, header.data() + offset, count);
+    });
 }
 
 } // namespace
 
 bool ReadHeader(wxFile& file, SyxHeader& header)
 {
-    std::size_t read = 0;
-    while (read < header.size()) {
-        const long moved = ReadBytesAt(file, read, header.data() + read, header.size() - read);
-        if (moved <= 0)
-            break;
-        read += static_cast<std::size_t>(moved);
-    }
-    return read == header.size();
+    return MoveWhole(header.size(),
+                     [&](std::size_t offset, std::size_t count) {
+                         return ReadBytesAt(file, offset, header.data() + offset, count);
+                     })
+        == header.size();
 }
 
 bool ReplaceHeader(wxFile& file, const SyxHeader& header, const SyxHeader& previous)
