@@ -82,11 +82,17 @@ log_box() { timeout "$1" xdotool search --sync --onlyvisible --name '^Veltrane E
 
 # Closes every message box of the toolkit's log with Enter, as a user who
 # has read it would, until the process PID ends; run in the background.
+# One Enter a box: a second one, sent while the box goes, could reach the
+# window behind it and click Quit.
 close_log_boxes_until() {
     local box
     while kill -0 "$1" 2>/dev/null; do
         box="$(log_box 1)"
-        [ -z "$box" ] || xdotool key --window "$box" Return 2>/dev/null || true
+        [ -n "$box" ] || continue
+        xdotool key --window "$box" Return 2>/dev/null || true
+        while kill -0 "$1" 2>/dev/null && xdotool search --onlyvisible --name '^Veltrane Error' >/dev/null 2>&1; do
+            sleep 0.1
+        done
     done
 }
 
