@@ -78,6 +78,13 @@ check_end_of_run() {
     if [ "$arch" = i686 ]; then
         counts=(2 10) timings=(at-once) label="2 and 10 logged entries"
     fi
+    # One Wine process for the whole check keeps the Wine server up: the
+    # server ends a moment after its last process, and a program started
+    # just then loses its connection to it.
+    mkdir -p "$tmp/end-of-run-keeper"
+    : >"$tmp/end-of-run-keeper/kept"
+    "$wine" "$build/hold_files.exe" "$(windows_path "$tmp/end-of-run-keeper/kept")" >/dev/null 2>&1 &
+    local keeper=$!
     for entries in "${counts[@]}"; do
         for ending in click enter close; do
             for when in "${timings[@]}"; do
@@ -87,6 +94,8 @@ check_end_of_run() {
             done
         done
     done
+    kill "$keeper" 2>/dev/null || true
+    wait "$keeper" 2>/dev/null || true
     pass_if_none "$arch: end of run: $label shown before Quit, each run then ended by a click, Enter or a close request, with status 255" \
         "$arch: end of run:" "${problems[@]}"
 }
