@@ -4,6 +4,7 @@
 
 #include "support/CaseNames.h"
 #include "support/Fixtures.h"
+#include "support/OpenGate.h"
 #include "support/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,32 @@ TEST_P(EndOfRunTest, TheProgramEndsAsAlwaysAndTheLogIsShown)
     }
     EXPECT_EQ(program.WaitForExit(1s), ProgramExitStatus);
     EXPECT_TRUE(logShown) << "the program ended without showing what the toolkit logged";
+}
+
+// A close asked while the work runs is carried out once it is done, and
+// once the log it brought has been shown and closed: the message box's
+// own loop must neither end the program under it nor lose the request.
+TEST(EndOfRun, ACloseAskedDuringTheWorkWaitsForTheLog)
+{
+    TempFolder folder;
+    // Sub-folders are walked first: the locked file, then the gate.
+    const auto locked = folder.Write("bank/locked.syx", OldHeader());
+    chmod(locked.c_str(), 0444);
+    folder.Write("last.syx", OldHeader());
+    OpenGate gate(folder / "last.syx");
+    RunningProgram::Options options;
+    options.withoutFileModeOverride = true;
+    RunningProgram program({folder.Path().string()}, options);
+    ASSERT_TRUE(gate.WaitUntilReached());
+    program.AskToClose();
+    gate.Open();
+
+    ASSERT_TRUE(program.WaitForMessageBox()) << "the log was not shown";
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(program.HasExited()) << "the program ended under the log";
+    program.DismissMessageBox();
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus) << "the close asked during the work was lost";
+    EXPECT_EQ(ReadAll(folder / "last.syx"), NewHeader());
 }
 
 std::vector<EndingCase> EndingCases()

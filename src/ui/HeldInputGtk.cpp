@@ -8,7 +8,7 @@
 
 #include <vector>
 
-void DropHeldInput(wxWindow& window)
+bool DropHeldInput(wxWindow& window)
 {
     // Events that came during a frame reach GDK's queue when it ends.
     WatchFrames(window.GetHandle());
@@ -18,14 +18,18 @@ void DropHeldInput(wxWindow& window)
     // is then on its way to GDK's queue, and taken from there below.
     gdk_display_sync(display);
     std::vector<GdkEvent*> kept;
+    bool closeAsked = false;
     while (GdkEvent* event = gdk_display_get_event(display)) {
-        if (IsUserInput(event) && event->type != GDK_DELETE)
+        if (IsUserInput(event)) {
+            closeAsked = closeAsked || event->type == GDK_DELETE;
             gdk_event_free(event);
-        else
+        } else {
             kept.push_back(event);
+        }
     }
     for (GdkEvent* event : kept) {
         gdk_display_put_event(display, event);
         gdk_event_free(event);
     }
+    return closeAsked;
 }

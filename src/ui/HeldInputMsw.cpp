@@ -14,7 +14,7 @@ bool AsksToClose(const MSG& message)
 
 } // namespace
 
-void DropHeldInput(wxWindow& window)
+bool DropHeldInput(wxWindow& /*window*/)
 {
     // Keys, and mouse messages on the client area and on the frame. What
     // the system makes of them later (a click, a menu, a close) is never
@@ -31,7 +31,7 @@ void DropHeldInput(wxWindow& window)
             closeAsked = closeAsked || AsksToClose(message);
     }
     // The window manager's own close arrives as a message of its own and
-    // waits in the queue; these two were input, and become that message.
-    if (closeAsked)
-        ::PostMessageW(static_cast<HWND>(window.GetHandle()), WM_SYSCOMMAND, SC_CLOSE, 0);
+    // waits in the queue, for the dialog's close handler; these two were
+    // input, and are answered.
+    return closeAsked;
 }

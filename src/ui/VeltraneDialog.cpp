@@ -151,7 +151,8 @@ void VeltraneDialog::EnableQuit()
     // What the user did to the disabled window must not act now that it
     // is enabled: a click on the grey Quit would end the program the
     // moment the work is done, before the report could be read.
-    DropHeldInput(*this);
+    if (DropHeldInput(*this))
+        CloseRequestHeld = true;
     // What the toolkit logged is shown before Quit is enabled, not at the
     // modal loop's first idle: a key pressed the moment Quit looks enabled
     // would otherwise close the toolkit's message box unread, which takes
@@ -167,10 +168,10 @@ void VeltraneDialog::EnableQuit()
 
 void VeltraneDialog::OnCloseRequest(wxCloseEvent& event)
 {
-    // The message box of the toolkit's log runs a loop of its own before
-    // the dialog's modal loop does, and hands it the close request held
-    // while the work ran. The toolkit would merely hide a dialog that is
-    // not modal yet; the request is carried out once the modal loop runs.
+    // A close request that comes before the dialog's modal loop runs (the
+    // window manager's, which the message box of the toolkit's log hands
+    // on from its own loop) would merely hide a dialog that is not modal
+    // yet; it is carried out once the modal loop runs.
     if (!IsModal() && event.CanVeto()) {
         CloseRequestHeld = true;
         event.Veto();
