@@ -15,25 +15,36 @@ bool IsRegularFile(const wxFile& file)
     return fstat(file.fd(), &status) == 0 && (status.st_mode & S_IFMT) == S_IFREG;
 }
 
-// Reading and writing at an offset in one call saves a seek per file.
-long ReadBytesAt(wxFile& file, std::size_t offset, std::uint8_t* data, std::size_t count)
+namespace {
+
+// Makes the call `move` again while the system interrupts it before it
+// moves any byte.
+template <typename Move> long Uninterrupted(Move move)
 {
     ssize_t moved;
     do
-        moved = pread(file.fd(), data, count, static_cast<off_t>(offset));
+        moved = move();
     while (moved == -1 && errno == EINTR);
+    return static_cast<long>(moved);
+}
+
+} // namespace
+
+// Reading and writing at an offset in one call saves a seek per file.
+long ReadBytesAt(wxFile& file, std::size_t offset, std::uint8_t* data, std::size_t count)
+{
+    const long moved
+        = Uninterrupted([&] { return pread(file.fd(), data, count, static_cast<off_t>(offset)); });
     if (moved == -1)
         wxLogSysError(_("can't read from file descriptor %d"), file.fd());
-    return static_cast<long>(moved);
+    return moved;
 }
 
 long WriteBytesAt(wxFile& file, std::size_t offset, const std::uint8_t* data, std::size_t count)
 {
-    ssize_t moved;
-    do
-        moved = pwrite(file.fd(), data, count, static_cast<off_t>(offset));
-    while (moved == -1 && errno == EINTR);
+    const long moved
+        = Uninterrupted([&] { return pwrite(file.fd(), data, count, static_cast<off_t>(offset)); });
     if (moved == -1)
         wxLogSysError(_("can't write to file descriptor %d"), file.fd());
-    return static_cast<long>(moved);
+    return moved;
 }
