@@ -392,7 +392,10 @@ static int OpenDir(const char* path, struct fuse_file_info* file)
         char* child = NULL;
         if (asprintf(&child, "%s/%s", Relative(path), folder->names[i]) == -1)
             return -ENOMEM;
-        fstatat(Backing, child, &folder->statuses[i], AT_SYMLINK_NOFOLLOW);
+        // An entry gone since it was listed is still listed, of no known
+        // kind; with inode 0 the C library would skip it silently.
+        if (fstatat(Backing, child, &folder->statuses[i], AT_SYMLINK_NOFOLLOW) != 0)
+            folder->statuses[i].st_ino = (ino_t)i + 1;
         free(child);
     }
     file->fh = (uint64_t)(uintptr_t)folder;
