@@ -21,16 +21,16 @@ def main(path):
     for work, lines, added, ms in records:
         group = groups.setdefault(min(lines // step, 9), {"append": [], "paint": [], "look": []})
         group[work].append((added, ms))
-    print("| lines already shown | appends | ms per append | µs per line appended | paints | ms per paint | looks | ms per look |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+    print("| lines already shown | appends | ms per append | µs per line appended | dearest append (ms) | paints | ms per paint | looks | ms per look |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for index in sorted(groups):
         group = groups[index]
         appends, paints, looks = group["append"], group["paint"], group["look"]
         appended = sum(added for added, _ in appends)
         append_ms = sum(ms for _, ms in appends)
-        print("| %d-%d | %d | %.1f | %.1f | %d | %.1f | %d | %.2f |" % (
+        print("| %d-%d | %d | %.1f | %.1f | %.1f | %d | %.1f | %d | %.2f |" % (
             index * step, (index + 1) * step, len(appends), append_ms / max(1, len(appends)),
-            1000 * append_ms / max(1, appended), len(paints),
+            1000 * append_ms / max(1, appended), max((ms for _, ms in appends), default=0.0), len(paints),
             sum(ms for _, ms in paints) / max(1, len(paints)), len(looks),
             sum(ms for _, ms in looks) / max(1, len(looks))))
 

@@ -73,6 +73,8 @@ for size in "${sizes[@]}"; do
         echo "$reference_s $(probe_measure "$work/reference-run" peak_memory_kib)" >>"$work/reference"
         echo "$program_s / $reference_s" | bc -l >>"$work/ratio"
         probe_measure "$work/program-run" slowest_answer_ms >>"$work/slowest"
+        # Where in the run the slowest answer came tells which work held it.
+        echo "$size files, run $run: slowest answer $(probe_measure "$work/program-run" slowest_answer_ms) ms, asked at $(probe_measure "$work/program-run" slowest_answer_at) s of $program_s s" >&2
         window_share "$work/window-cost.txt" >>"$work/share"
     done
     printf '| %s | %.2f | %.2f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$size" \

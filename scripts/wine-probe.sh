@@ -17,7 +17,7 @@
 #       Returns the probe's status: not 0 when it could not watch the run.
 #   probe_measure OUT NAME
 #       the value NAME in OUT/probe.txt: exit_code, seconds, probes,
-#       unanswered, slowest_answer_ms, peak_memory_kib, last_line_top or
+#       unanswered, slowest_answer_ms, slowest_answer_at, peak_memory_kib, last_line_top or
 #       status_height
 #   probe_ended_normally OUT
 #       whether the program ended with -1 (255), the only status it ends with

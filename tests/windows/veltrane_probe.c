@@ -215,11 +215,13 @@ static void ReportStatusView(HWND status)
     printf("last_line_top=%d\nstatus_height=%ld\n", (int)(short)HIWORD(position), (long)client.bottom);
 }
 
-static void Report(double seconds, int probes, double slowest, int unanswered, size_t peakKiB, DWORD exitCode)
+static void Report(double seconds, int probes, double slowest, double slowestAt, int unanswered,
+                   size_t peakKiB, DWORD exitCode)
 {
-    printf("seconds=%.3f\nprobes=%d\nslowest_answer_ms=%.1f\nunanswered=%d\npeak_memory_kib=%lu\nexit_code=%"
-           "ld\n",
-           seconds / 1000.0, probes, slowest, unanswered, (unsigned long)peakKiB, (long)(LONG)exitCode);
+    printf("seconds=%.3f\nprobes=%d\nslowest_answer_ms=%.1f\nslowest_answer_at=%.3f\nunanswered=%d\n"
+           "peak_memory_kib=%lu\nexit_code=%ld\n",
+           seconds / 1000.0, probes, slowest, slowestAt / 1000.0, unanswered, (unsigned long)peakKiB,
+           (long)(LONG)exitCode);
 }
 
 static int WaitForEnd(PROCESS_INFORMATION* program, LARGE_INTEGER start)
@@ -232,7 +234,7 @@ static int WaitForEnd(PROCESS_INFORMATION* program, LARGE_INTEGER start)
     elapsed = MillisecondsSince(start);
     peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
     GetExitCodeProcess(program->hProcess, &exitCode);
-    Report(elapsed, 0, 0.0, 0, peakKiB, exitCode);
+    Report(elapsed, 0, 0.0, 0.0, 0, peakKiB, exitCode);
     return 0;
 }
 
@@ -240,7 +242,7 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
                        int withRows)
 {
     HWND dialog = NULL, quit = NULL, status = NULL;
-    double nextProbe = 0.0, slowest = 0.0, doneAt;
+    double nextProbe = 0.0, slowest = 0.0, slowestAt = 0.0, doneAt;
     int probes = 0, unanswered = 0;
     size_t peakKiB = 0;
     DWORD exitCode = 0;
@@ -272,8 +274,10 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
                 if (!SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
                     ++unanswered;
                 answer = MillisecondsSince(sent);
-                if (answer > slowest)
+                if (answer > slowest) {
                     slowest = answer;
+                    slowestAt = MillisecondsSince(start) - answer;
+                }
                 ++probes;
                 nextProbe = MillisecondsSince(start) + PROBE_INTERVAL_MS;
             }
@@ -297,7 +301,7 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
     if (WaitForSingleObject(program->hProcess, 60000) != WAIT_OBJECT_0)
         return Fail("the program did not end after Quit");
     GetExitCodeProcess(program->hProcess, &exitCode);
-    Report(doneAt, probes, slowest, unanswered, peakKiB, exitCode);
+    Report(doneAt, probes, slowest, slowestAt, unanswered, peakKiB, exitCode);
     return 0;
 }
 
