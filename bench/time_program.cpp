@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,18 +117,7 @@ int main(int argc, char** argv)
 
     const auto start = Clock::now();
     RunningProgram program(arguments);
-    // Asked from a thread of its own, since a question through the
-    // accessibility interface waits as long as the window does.
-    std::atomic<bool> working {true};
-    double slowestWhileWorkingMs = 0;
-    std::thread asking([&] {
-        WindowPing ping(program.Pid());
-        while (working) {
-            const double answerMs = ping.Ask();
-            slowestWhileWorkingMs = std::max(slowestWhileWorkingMs, answerMs < 0 ? 10000.0 : answerMs);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
+    RepeatedPing pings(program.Pid(), std::chrono::milliseconds(100));
     while (!program.IsQuitEnabled()) {
         if (program.HasExited()) {
             std::fprintf(stderr, "the program ended before its work was done\n");
@@ -138,8 +126,9 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const auto done = Clock::now();
-    working = false;
-    asking.join();
+    double slowestWhileWorkingMs = 0;
+    for (const double answerMs : pings.Stop())
+        slowestWhileWorkingMs = std::max(slowestWhileWorkingMs, answerMs < 0 ? 10000.0 : answerMs);
 
     const std::string text = program.StatusText();
     const long lines = CountLines(text);

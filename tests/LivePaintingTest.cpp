@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -142,24 +141,13 @@ TEST(LivePainting, TheWindowAnswersWhileTheWalkMeetsNoSyxFile)
 
     RunningProgram program({folder.Path().string()});
     ASSERT_TRUE(gate.WaitUntilReached());
-    // Pings go on in a thread of their own: a question through the
-    // accessibility interface waits as long as the window does.
-    WindowPing ping(program.Pid());
-    std::atomic<bool> done {false};
-    std::vector<double> answers;
-    std::thread pinging([&] {
-        while (!done) {
-            answers.push_back(ping.Ask());
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
+    RepeatedPing pings(program.Pid(), std::chrono::milliseconds(50));
     const auto walkStart = std::chrono::steady_clock::now();
     gate.Open();
     const bool finished = program.WaitUntilQuitEnabled();
     const auto walkTime
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - walkStart);
-    done = true;
-    pinging.join();
+    const std::vector<double> answers = pings.Stop();
     ASSERT_TRUE(finished);
 
     // A walk over within the limit would pass without a single look at the

@@ -69,3 +69,27 @@ double WindowPing::Ask()
     }
     return -1;
 }
+
+RepeatedPing::RepeatedPing(pid_t pid, std::chrono::milliseconds interval)
+    : thread([this, pid, interval] {
+        WindowPing ping(pid);
+        while (asking) {
+            answers.push_back(ping.Ask());
+            std::this_thread::sleep_for(interval);
+        }
+    })
+{
+}
+
+RepeatedPing::~RepeatedPing()
+{
+    Stop();
+}
+
+std::vector<double> RepeatedPing::Stop()
+{
+    asking = false;
+    if (thread.joinable())
+        thread.join();
+    return answers;
+}

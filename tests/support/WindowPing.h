@@ -3,6 +3,11 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 typedef struct _XDisplay Display;
 
 // Asks a program's window whether it still answers, as a window manager
@@ -26,6 +31,27 @@ private:
     Display* display = nullptr;
     unsigned long window = 0;
     long asked = 0;
+};
+
+// Asks a program's window every `interval`, from a thread of its own, until
+// Stop: a question through the accessibility interface waits as long as
+// the window does, and would hold up the asking.
+class RepeatedPing
+{
+public:
+    RepeatedPing(pid_t pid, std::chrono::milliseconds interval);
+    ~RepeatedPing();
+    RepeatedPing(const RepeatedPing&) = delete;
+    RepeatedPing& operator=(const RepeatedPing&) = delete;
+
+    // Stops asking; every answer in milliseconds, in order, -1 where none
+    // came (WindowPing::Ask).
+    std::vector<double> Stop();
+
+private:
+    std::atomic<bool> asking {true};
+    std::vector<double> answers;
+    std::thread thread;
 };
 
 #endif
