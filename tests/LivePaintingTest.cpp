@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,6 +107,48 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
     }
     EXPECT_GT(CountInk(Screenshot(shots, "done.png"), *area, 100), 200);
 
+    program.ClickQuit();
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
+}
+
+// What a screen reader reads in the status area while the work runs is
+// always the start of the final report: lines come whole and in order,
+// and none goes away.
+TEST(LivePainting, TheStatusTextWhileWorkingIsTheStartOfTheFinalText)
+{
+    TempFolder folder;
+    constexpr int Files = 100000;
+    const SyxLibrary library(folder, Files, 200, OldHeader());
+
+    RunningProgram program({folder.Path().string()});
+    std::vector<std::string> samples;
+    while (!program.HasExited() && !program.IsQuitEnabled()) {
+        try {
+            samples.push_back(program.StatusText());
+        } catch (const std::runtime_error&) {
+            // The window is not shown yet.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_TRUE(program.WaitUntilQuitEnabled());
+    const std::string final = program.StatusText();
+    ASSERT_EQ(CountLines(final), Files);
+
+    std::size_t partWay = 0;
+    std::size_t previous = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::string& sample = samples[i];
+        const std::string end = sample.substr(sample.size() - std::min<std::size_t>(sample.size(), 120));
+        EXPECT_EQ(final.compare(0, sample.size(), sample), 0)
+            << "sample " << i << " of " << sample.size() << " bytes is not the start of the final text: ..."
+            << end;
+        EXPECT_TRUE(sample.empty() || sample.back() == '\n')
+            << "sample " << i << " ends within a line: ..." << end;
+        EXPECT_GE(sample.size(), previous) << "sample " << i << " holds less than the one before it";
+        previous = sample.size();
+        partWay += !sample.empty() && sample.size() < final.size();
+    }
+    EXPECT_GE(partWay, 3u) << "of " << samples.size() << " samples, too few showed the run part-way";
     program.ClickQuit();
     EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
