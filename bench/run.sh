@@ -3,11 +3,11 @@
 # old-header .syx files, alternating runs, and prints a Markdown table:
 # bench/reference_walker.c goes by whole paths (nftw),
 # bench/handle_walker.c by folder handles (openat), as the program does.
-# Beside the ratios: the window's share of the program's work (appending
-# and painting, counted by the benchmark build), the slowest answer to a
-# window manager's ping while the program works, the CPU it burns after
-# Quit is enabled and for one resize, the slowest answer meanwhile, and
-# peak memory.
+# Beside the ratios: the window's share of the program's work (appending,
+# painting and looks at its queue, counted by the benchmark build), the
+# slowest answer to a window manager's ping while the program works, the
+# CPU it burns after Quit is enabled and for one resize, the slowest answer
+# meanwhile, and peak memory.
 #   bench/run.sh               N = 10,000 and 100,000, 5 runs each
 #   bench/run.sh 1000000       other sizes, as arguments
 #   bench/run.sh quiet-1000000 a sample library of N files that are not

@@ -92,7 +92,7 @@ double WindowShare(const std::string& costFile)
         const double value = std::stod(line.substr(equals + 1));
         if (key == "work_ms")
             work = value;
-        else if (key == "append_ms" || key == "paint_ms")
+        else if (key == "append_ms" || key == "paint_ms" || key == "look_ms")
             window += value;
     }
     return work > 0 ? window / work : -1;

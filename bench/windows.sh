@@ -12,7 +12,8 @@
 # the program until its Quit button is enabled (checking that its status
 # holds the walker's lines exactly), the walker until it ends. The program
 # is the benchmark's build, which also gives the window's share of its
-# work: appending and painting, as src/ui/WindowCostCounted.cpp counts it,
+# work: appending, painting and looks at its queue, as
+# src/ui/WindowCostCounted.cpp counts them,
 # and, after the table, how an append's and a paint's cost grew with the
 # lines already shown in the last run of each size (bench/show_cost.py).
 set -euo pipefail
@@ -45,7 +46,7 @@ source "$here/bench/median.sh"
 probe_failed() { echo "veltrane_probe: $(tail -n 3 "$1/probe.log")" >&2; exit 1; }
 # The window's share of the program's work, from the counts it wrote.
 window_share() {
-    tr -d '\r' <"$1" | awk -F= '{ v[$1] = $2 } END { printf "%.3f\n", (v["append_ms"] + v["paint_ms"]) / v["work_ms"] }'
+    tr -d '\r' <"$1" | awk -F= '{ v[$1] = $2 } END { printf "%.3f\n", (v["append_ms"] + v["paint_ms"] + v["look_ms"]) / v["work_ms"] }'
 }
 export VELTRANE_WINDOW_COST_FILE VELTRANE_WINDOW_COST_LOG
 VELTRANE_WINDOW_COST_FILE="$(windows_path "$work/window-cost.txt")"

@@ -25,6 +25,7 @@ struct Record
 
 Tally Appends;
 Tally Paints;
+Tally Looks;
 // Every count, in order: a run has some thousands of them at most.
 std::vector<Record> Records;
 // The first count comes as the window is first painted, before any file.
@@ -54,7 +55,7 @@ void CountWindowCost(WindowWork work, Clock::duration cost, std::size_t lines, s
 {
     if (FirstCount == Clock::time_point())
         FirstCount = Clock::now() - cost;
-    Tally& tally = work == WindowWork::Append ? Appends : Paints;
+    Tally& tally = work == WindowWork::Append ? Appends : work == WindowWork::Paint ? Paints : Looks;
     tally.total += cost;
     tally.count += 1;
     if (cost > tally.dearest)
@@ -74,6 +75,8 @@ void ReportWindowCost()
                          Milliseconds(Appends.total), Appends.count, Milliseconds(Appends.dearest));
             std::fprintf(out, "paint_ms=%.3f\npaints=%ld\ndearest_paint_ms=%.3f\n",
                          Milliseconds(Paints.total), Paints.count, Milliseconds(Paints.dearest));
+            std::fprintf(out, "look_ms=%.3f\nlooks=%ld\ndearest_look_ms=%.3f\n", Milliseconds(Looks.total),
+                         Looks.count, Milliseconds(Looks.dearest));
             std::fclose(out);
         }
     }
