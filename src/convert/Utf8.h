@@ -5,9 +5,9 @@
 #include <cstdint>
 
 // Writes the UTF-8 bytes of `code`, a character no greater than U+10FFFF,
-// to `out` and returns their count, 1 to 4. Exact file names and the GTK
-// status area both write UTF-8 a character at a time, where the toolkit's
-// conversion objects would cost several copies of every string.
+// to `out` and returns their count, 1 to 4. Exact file names are written
+// as UTF-8 a character at a time, where the toolkit's conversion objects
+// would cost several copies of every string.
 inline std::size_t EncodeUtf8(std::uint32_t code, char* out)
 {
     if (code < 0x80) {

@@ -1,7 +1,5 @@
 #include "StatusArea.h"
 
-#include "convert/Utf8.h"
-
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
@@ -77,7 +75,8 @@ gboolean StopFollowing(gpointer data)
 
 // The text as UTF-8, which is what GTK takes. The toolkit's own
 // conversion costs a third of an append of plain file names, more than
-// GTK's insert spends on the same characters; this one is a plain loop.
+// GTK's insert spends on the same characters; this one is a plain loop
+// over GLib's encoding of one character.
 // What is no character (a surrogate's code) becomes U+FFFD, since GTK
 // refuses a whole insert that is not valid UTF-8. Returns the length.
 std::size_t ToUtf8(const wchar_t* begin, std::size_t length, std::unique_ptr<char[]>& utf8)
@@ -89,7 +88,7 @@ std::size_t ToUtf8(const wchar_t* begin, std::size_t length, std::unique_ptr<cha
         auto code = static_cast<std::uint32_t>(*at);
         if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF)
             code = 0xFFFD;
-        out += EncodeUtf8(code, out);
+        out += g_unichar_to_utf8(code, out);
     }
     return static_cast<std::size_t>(out - utf8.get());
 }
