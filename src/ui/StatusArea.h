@@ -25,7 +25,7 @@ void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t f
 void ShowStatusAreaEnd(wxTextCtrl& control);
 
 // Called once the work is done and every line is in the control: from then
-// on the control itself is shown, scrolled to its end.
+// on the control itself is shown, and ShowStatusAreaEnd scrolls it.
 void FinishStatusArea(wxTextCtrl& control);
 
 #endif

@@ -169,7 +169,6 @@ public:
         Control.SetSize(Holder->GetRect());
         Holder->GetContainingSizer()->Replace(Holder, &Control);
         Holder->Destroy();
-        ::SendMessageW(HandleOf(Control), EM_SCROLLCARET, 0, 0);
         Control.Show();
     }
 
@@ -227,8 +226,13 @@ void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t f
 
 void ShowStatusAreaEnd(wxTextCtrl& control)
 {
-    if (StatusTail* tail = TailOf(control))
+    if (StatusTail* tail = TailOf(control)) {
         tail->Show();
+        return;
+    }
+    // Scrolled once it is shown: a hidden control need not keep its place.
+    // Every append leaves the caret at the end.
+    ::SendMessageW(HandleOf(control), EM_SCROLLCARET, 0, 0);
 }
 
 void FinishStatusArea(wxTextCtrl& control)

@@ -145,8 +145,10 @@ void VeltraneDialog::Update()
 void VeltraneDialog::EnableQuit()
 {
     ShowPendingStatus();
-    ShowStatusAreaEnd(*StatusWindow);
+    // Whatever stood in for the status area while the work ran goes first:
+    // the end is shown in the control that stays.
     FinishStatusArea(*StatusWindow);
+    ShowStatusAreaEnd(*StatusWindow);
     ReportWindowCost();
     // What the user did to the disabled window must not act now that it
     // is enabled: a click on the grey Quit would end the program the
