@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -111,21 +112,71 @@ TEST(AppendPacer, SizesPiecesByWhatTheLastOneCost)
 // A control whose appends cost something whatever their size, and more
 // as its text grows: pieces grow until their characters cost as much as
 // the append itself, where fitting them to the budget would shrink them
-// and pay that cost ever more often. Each row follows the ones before it.
+// and pay that cost ever more often; but a piece is not expected to cost
+// more than LongestPiece (150 ms) in all, going by the dearer fixed cost
+// of the last two. Each row follows the ones before it.
 const AppendedPiece PiecesIntoAGrowingControl[] = {
     {"cheap: 0.5 us a character", 40000, milliseconds(20), 160000},
     {"no fixed cost yet", 160000, milliseconds(80), 200000},
-    {"a fixed 130 ms", 40000, milliseconds(150), 160000},
-    {"still 130 ms", 160000, milliseconds(210), 260000},
-    {"fixed cost gone", 260000, milliseconds(130), 200000},
+    {"a fixed 50 ms", 40000, milliseconds(70), 100000},
+    {"still 50 ms", 100000, milliseconds(100), 100000},
+    {"a fixed 130 ms: 20 ms left for characters", 100000, milliseconds(180), 40000},
+    {"still 130 ms", 40000, milliseconds(150), 40000},
+    {"a fixed 200 ms: the smallest piece", 40000, milliseconds(220), 4096},
+    {"a lucky piece after it", 4096, std::chrono::microseconds(2048), 4096},
+    {"and another", 4096, std::chrono::microseconds(2048), 4 * 4096},
 };
 
-TEST(AppendPacer, GrowsPiecesWhereAnAppendCostsMoreThanItsCharacters)
+TEST(AppendPacer, GrowsPiecesWhereAnAppendCostsMoreThanItsCharactersUpToTheLongestPiece)
 {
     AppendPacer pacer;
     for (const AppendedPiece& piece : PiecesIntoAGrowingControl) {
         pacer.PieceAppended(piece.length, piece.cost);
-        EXPECT_EQ(pacer.PieceLength(), piece.nextLength) << piece.what;
+        EXPECT_NEAR(static_cast<double>(pacer.PieceLength()), static_cast<double>(piece.nextLength), 1.0)
+            << piece.what;
+    }
+}
+
+struct GrowingControl
+{
+    const char* what;
+    // An append's own cost when the control is empty, and how much it
+    // grows with each million characters already in it.
+    double fixedMs;
+    double fixedMsPerMillion;
+    // Every so many appends one costs nothing of its own.
+    int luckyEvery;
+};
+
+// Appends of 40 million characters in all, a million lines, into controls
+// whose appends cost 0.5 us a character and some of their own: no piece
+// costs more than LongestPiece and a little.
+const GrowingControl GrowingControls[] = {
+    {"no cost of its own", 0.0, 0.0, 0},
+    {"Wine's edit control, up to 120 ms", 2.0, 3.0, 0},
+    {"the same, with lucky appends", 2.0, 3.0, 7},
+    {"dear from the start", 90.0, 1.0, 5},
+};
+
+TEST(AppendPacer, NoPieceCostsMoreThanTheLongestPiece)
+{
+    constexpr double MsPerCharacter = 0.5e-3;
+    for (const GrowingControl& control : GrowingControls) {
+        AppendPacer pacer;
+        double characters = 0.0;
+        double dearest = 0.0;
+        for (int piece = 1; characters < 40e6; ++piece) {
+            const auto length = static_cast<double>(pacer.PieceLength());
+            const bool lucky = control.luckyEvery > 0 && piece % control.luckyEvery == 0;
+            const double fixed = lucky ? 0.0 : control.fixedMs + control.fixedMsPerMillion * characters / 1e6;
+            const double cost = fixed + MsPerCharacter * length;
+            dearest = std::max(dearest, cost);
+            characters += length;
+            pacer.PieceAppended(pacer.PieceLength(),
+                                std::chrono::duration_cast<AppendPacer::Clock::duration>(
+                                    std::chrono::duration<double, std::milli>(cost)));
+        }
+        EXPECT_LE(dearest, 1.05 * static_cast<double>(AppendPacer::LongestPiece.count())) << control.what;
     }
 }
 

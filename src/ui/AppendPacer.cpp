@@ -31,8 +31,14 @@ void AppendPacer::PieceAppended(std::size_t length, Clock::duration cost)
         // with the text already in the control), pieces that fit the
         // budget would get ever smaller and pay it ever more often; a
         // piece whose characters cost as much as it keeps it to half.
-        const double fixed = seconds - CheapestPerCharacter * characters;
+        const double fixed = std::max(0.0, seconds - CheapestPerCharacter * characters);
         fitting = std::max(fitting, fixed / CheapestPerCharacter);
+        // But the window waits for the whole piece. Its fixed cost is
+        // reckoned as the dearer of the last two, since one piece may
+        // have been lucky.
+        const double expectedFixed = std::max(fixed, LastFixedCost);
+        LastFixedCost = fixed;
+        fitting = std::min(fitting, (Seconds(LongestPiece).count() - expectedFixed) / CheapestPerCharacter);
     }
     NextPieceLength
         = static_cast<std::size_t>(std::clamp(fitting, static_cast<double>(MinPieceLength), limit));

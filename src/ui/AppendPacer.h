@@ -21,7 +21,9 @@
 // long append is cut into pieces of about PieceBudget each, going by what
 // the last piece cost per character, with a look between pieces; but
 // where an append's cost of its own outgrows that budget, a piece is made
-// long enough that its characters cost as much as the append does.
+// long enough that its characters cost as much as the append does, as
+// long as the whole piece is expected to cost no more than LongestPiece:
+// the window answers only between pieces.
 class AppendPacer
 {
 public:
@@ -34,6 +36,10 @@ public:
     // Well within the quarter of a second in which a window should answer.
     static constexpr std::chrono::milliseconds LookInterval {50};
     static constexpr std::chrono::milliseconds PieceBudget {100};
+    // What a piece is expected to cost at most, whatever an append's own
+    // cost: with a look and a paint after it, well within the quarter of a
+    // second in which a window should answer.
+    static constexpr std::chrono::milliseconds LongestPiece {150};
     // Each piece also pays for what an append costs whatever its size;
     // pieces no smaller than about a hundred lines keep that a small part.
     static constexpr std::size_t MinPieceLength = 4096;
@@ -59,6 +65,8 @@ private:
     std::size_t NextPieceLength = 4 * MinPieceLength;
     // In seconds; 0 until a piece of MinPieceLength or more took any time.
     double CheapestPerCharacter = 0.0;
+    // What the last piece cost beyond its characters, in seconds.
+    double LastFixedCost = 0.0;
 };
 
 #endif
