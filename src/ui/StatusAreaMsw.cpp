@@ -1,5 +1,7 @@
 #include "StatusArea.h"
 
+#include "WineEditRoom.h"
+
 #include <wx/msw/wrapwin.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -56,14 +58,6 @@ void PrepareEditControl(wxTextCtrl& control)
     ::SendMessageW(HandleOf(control), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&BreakAfterBlanks));
 }
 
-// Wine says so through an export of its own.
-bool RunsUnderWine()
-{
-    static const bool underWine
-        = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return underWine;
-}
-
 // While the work runs, the status control is hidden and a second one of
 // the same size shows only its last lines in its place.
 //
@@ -92,10 +86,16 @@ public:
         Holder->SetSizer(fill);
         Control.GetContainingSizer()->Replace(&Control, Holder);
         Control.Hide();
-        // The hidden control must wrap its lines at the width that it will
-        // have when shown, or it would lay every line out again then.
+        // The hidden control must wrap its lines at the size that it will
+        // have when shown, or it would lay every line out again then; but
+        // a new size lays out every line it holds, a second's work at
+        // 20,000 lines under Wine, and a user's drag of the window's border
+        // brings many. So it follows the layout while it is empty, and a
+        // size that the user gives the window while the work runs once the
+        // work is done.
         Holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-            Control.SetSize(Holder->GetRect());
+            if (::SendMessageW(HandleOf(Control), WM_GETTEXTLENGTH, 0, 0) == 0)
+                Control.SetSize(Holder->GetRect());
             event.Skip();
         });
     }
@@ -146,30 +146,19 @@ public:
         Holder->Thaw();
     }
 
-    // Lets the hidden control hold `characters` without copying its text.
-    // Under Wine an edit control grows its text by reallocations to the
-    // size it needs, and a large block that outgrows its pages moves whole:
-    // every append of a long run copied all the text before it. Such a
-    // block shrinks and grows again in place within the largest size it
-    // had, so the program gives the control's block room ahead, half as
-    // much again each time. Windows' own heap is left to do as it does.
-    void MakeRoom(std::size_t characters)
-    {
-        if (characters <= Room || !RunsUnderWine())
-            return;
-        const std::size_t room = characters + std::max<std::size_t>(characters / 2, 1 << 20);
-        const auto text = reinterpret_cast<HLOCAL>(::SendMessageW(HandleOf(Control), EM_GETHANDLE, 0, 0));
-        if (text != nullptr && ::LocalReAlloc(text, (room + 1) * sizeof(wchar_t), LMEM_MOVEABLE) != nullptr)
-            Room = room;
-    }
+    // Lets the hidden control hold `characters` without copying its text
+    // at each append, under Wine.
+    void MakeRoom(std::size_t characters) { Room.MakeRoom(HandleOf(Control), characters); }
 
-    // Puts the status control back in the tail's place.
+    // Puts the status control back in the tail's place, at the tail's size.
     void Finish()
     {
-        Control.SetSize(Holder->GetRect());
+        if (Control.GetRect() != Holder->GetRect())
+            Control.SetSize(Holder->GetRect());
         Holder->GetContainingSizer()->Replace(Holder, &Control);
-        Holder->Destroy();
+        // Shown before the tail goes, so that the window never lacks one.
         Control.Show();
+        Holder->Destroy();
     }
 
 private:
@@ -187,8 +176,7 @@ private:
     // The last lines appended, as many as the tail shows.
     std::deque<wxString> Recent;
     bool Changed = false;
-    // How many characters the hidden control's block holds, under Wine.
-    std::size_t Room = 0;
+    WineEditRoom Room;
 };
 
 StatusTail* TailOf(wxTextCtrl& control)

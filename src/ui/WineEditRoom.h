@@ -1,0 +1,31 @@
+#ifndef VELTRANE_UI_WINEEDITROOM_H
+#define VELTRANE_UI_WINEEDITROOM_H
+
+#include <wx/msw/wrapwin.h>
+
+#include <cstddef>
+
+// Room made ahead for the text of an edit control that only grows, under
+// Wine alone.
+//
+// Wine's edit control keeps its text in one block of the local heap and
+// reallocates it to the size it needs at each change. Wine's heap moves a
+// large block whole when it grows past the pages that the block holds,
+// but leaves it in place when it shrinks, and grows it in place again up
+// to the largest size it had: that one fact is what this rests on. So each
+// append of a long run copied all the text before it, unless the block had
+// been made large before. Windows' own heap is left to do as it does: on
+// Windows nothing happens here.
+class WineEditRoom
+{
+public:
+    // Lets `edit` hold `characters` without copying its text, making room
+    // for half as much again (a megabyte at least) when it has too little.
+    void MakeRoom(HWND edit, std::size_t characters);
+
+private:
+    // How many characters the block holds; 0 before the first room made.
+    std::size_t Room = 0;
+};
+
+#endif
