@@ -24,6 +24,10 @@ export VELTRANE_ANSWER_LIMIT_MS="${VELTRANE_ANSWER_LIMIT_MS:-2000}"
 export VELTRANE_HELD_INPUT_FILES="${VELTRANE_HELD_INPUT_FILES:-2000}"
 # The same for the sample library that the window must answer through.
 export VELTRANE_QUIET_FILES="${VELTRANE_QUIET_FILES:-20000}"
+# The status area's lines follow the work by a few shows, each dearer here;
+# the library is that of the scale check.
+export VELTRANE_TAIL_LAG_MS="${VELTRANE_TAIL_LAG_MS:-6000}"
+export VELTRANE_TAIL_FILES="${VELTRANE_TAIL_FILES:-20000}"
 
 version="$(project_version)"
 if [ ! -f "$root/dist/veltrane-$version-windows-i686-setup.exe" ]; then

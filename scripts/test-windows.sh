@@ -23,6 +23,10 @@
 #   scale.sh       a library of 20,000 files, watched by veltrane_probe.exe:
 #                  the status lines, the window's answers, the files, and
 #                  the status area shown at the end, scrolled to its end
+#   tail.sh        a library of 30,000 files, its status area read every
+#                  200 ms while the program works and the window resized
+#                  twice: the lines showing follow the work, whole and in
+#                  order, and fill the area at each size
 #   quiet-walk.sh  a library of 200,000 samples and one patch: the window
 #                  answers the probe while the walk has no line to show
 #   wrap.sh        a line too long for the status area wraps after blanks,
@@ -36,7 +40,9 @@
 # 32-bit programs, which the kernel of these machines cannot: set
 # VELTRANE_WINE_I686=1 there (scripts/test-windows-i686.sh does, inside a
 # virtual machine). VELTRANE_SCALE_FILES sets the size of the library of
-# scale.sh, VELTRANE_QUIET_FILES that of quiet-walk.sh,
+# scale.sh, VELTRANE_TAIL_FILES that of tail.sh, VELTRANE_TAIL_LAG_MS how
+# far its status area may lag the work, VELTRANE_QUIET_FILES that of
+# quiet-walk.sh,
 # VELTRANE_ANSWER_LIMIT_MS the slowest answer to the probe allowed
 # (500 ms; an emulated processor needs more),
 # VELTRANE_HELD_INPUT_FILES the size of the library that held-input.sh
@@ -55,6 +61,7 @@ source "$root/scripts/wine-checks/end-of-run.sh"
 source "$root/scripts/wine-checks/write-faults.sh"
 source "$root/scripts/wine-checks/walk.sh"
 source "$root/scripts/wine-checks/scale.sh"
+source "$root/scripts/wine-checks/tail.sh"
 source "$root/scripts/wine-checks/quiet-walk.sh"
 source "$root/scripts/wine-checks/wrap.sh"
 source "$root/scripts/wine-checks/installer.sh"
@@ -97,6 +104,7 @@ run_under_wine() {
     [ "$arch" != x86_64 ] || check_write_faults "$arch" "$build"
     check_walks "$arch" "$build"
     check_at_scale "$arch" "$build"
+    check_tail "$arch" "$build"
     check_quiet_walk "$arch" "$build"
     check_wrapping "$arch" "$build"
     check_installer "$arch" "$build"

@@ -29,13 +29,7 @@ check_quiet_walk() {
     else
         fail "$arch: among $files samples: status '$(head -c 200 "$probed/lines.txt")', exit code $(measured exit_code)"
     fi
-    local slowest limit="${VELTRANE_ANSWER_LIMIT_MS:-500}"
-    slowest="$(measured slowest_answer_ms)"
-    if [ "$(measured unanswered)" = 0 ] && awk -v ms="$slowest" -v limit="$limit" 'BEGIN { exit !(ms <= limit) }'; then
-        pass "$arch: while it walked $files samples, the window answered all $(measured probes) probes, the slowest in $slowest ms"
-    else
-        fail "$arch: while it walked $files samples, the window answered a probe only after $slowest ms, more than $limit ms ($(measured unanswered) of $(measured probes) unanswered within 5 s)"
-    fi
+    check_answers "$probed" "$arch: while it walked $files samples"
     echo "$arch: $files samples: Quit enabled after $(measured seconds) s"
     rm -rf "$library"
 }

@@ -58,14 +58,6 @@ check_at_scale() {
     else
         fail "$arch: files differ from the reference walker's: $(head -n 3 "$scale/bytes.txt")"
     fi
-    # Windows calls a window hung after 5 s without an answer; a live one
-    # answers within a few frames.
-    local slowest limit="${VELTRANE_ANSWER_LIMIT_MS:-500}"
-    slowest="$(measured slowest_answer_ms)"
-    if [ "$(measured unanswered)" = 0 ] && awk -v ms="$slowest" -v limit="$limit" 'BEGIN { exit !(ms <= limit) }'; then
-        pass "$arch: the window answered all $(measured probes) probes, the slowest in $slowest ms"
-    else
-        fail "$arch: the window answered a probe only after $slowest ms, more than $limit ms ($(measured unanswered) of $(measured probes) unanswered within 5 s)"
-    fi
+    check_answers "$probed" "$arch: while it worked on $files files"
     echo "$arch: $files files: Quit enabled after $(measured seconds) s, peak memory $(measured peak_memory_kib) KiB"
 }

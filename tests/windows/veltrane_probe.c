@@ -1,7 +1,7 @@
 /* Watches a run of veltrane.exe from outside, as Windows and its user see
  * it, for the Wine checks and the benchmark.
  *
- *   veltrane_probe.exe [--rows] TEXT_FILE PROGRAM [ARGUMENT...]
+ *   veltrane_probe.exe [--rows | --tail SAMPLES_FILE] TEXT_FILE PROGRAM [ARGUMENT...]
  *     Starts PROGRAM. While it works, sends its window titled "Veltrane"
  *     WM_NULL every 100 ms and records the slowest answer. Once its Quit
  *     button is enabled, writes the whole status text to TEXT_FILE in
@@ -9,17 +9,23 @@
  *     also writes the rows that the status area wraps the text into,
  *     one a line, to TEXT_FILE.rows: for a short text only, since the
  *     control finds each row by walking from the first.
+ *     With --tail it also reads, every 200 ms while the program works, the
+ *     status text that is showing, in whichever control of the window it
+ *     is, and writes each sample to SAMPLES_FILE; it resizes the window
+ *     after the 5th sample and again after the 10th (see WriteSample).
  *   veltrane_probe.exe --wait OUTPUT_FILE PROGRAM [ARGUMENT...]
  *     Starts PROGRAM with its standard output in OUTPUT_FILE and waits for
  *     it to end.
  *
  * Prints what it measured as NAME=VALUE lines: seconds (from the start
  * until Quit is enabled, or until the end), probes, slowest_answer_ms,
- * unanswered, peak_memory_kib and exit_code; for a watched run also
- * last_line_top and status_height, where the status area shows the top of
- * its last line and how high its client area is, in pixels, once Quit is
- * enabled. Exits with 0 when it could watch the whole run, whatever it
- * measured. */
+ * slowest_answer_at (when that probe was sent, in seconds), unanswered,
+ * peak_memory_kib and exit_code; for a watched run also, once Quit is
+ * enabled, last_line_top, where the status area shows the top of its last
+ * line, status_width, status_height and status_row, its client area and
+ * the height of one row, and window_width and window_height, the window's
+ * client area, all in pixels. Exits with 0 when it could watch the whole
+ * run, whatever it measured. */
 
 /* First: the other Windows headers use its types. */
 #include <windows.h>
@@ -37,6 +43,11 @@
 /* Windows itself calls a window hung after 5 s without an answer. */
 #define ANSWER_LIMIT_MS 5000
 #define RUN_LIMIT_MS (30 * 60 * 1000)
+#define SAMPLE_INTERVAL_MS 200
+#define FIRST_RESIZE_SAMPLE 5
+#define SECOND_RESIZE_SAMPLE 10
+/* More than a tail of a status area ever holds. */
+#define SAMPLE_LIMIT_CHARS (1 << 20)
 
 static LARGE_INTEGER frequency;
 
@@ -129,6 +140,37 @@ static HWND FindChild(HWND dialog, const wchar_t* className, const wchar_t* text
     return FindWindowExW(dialog, NULL, className, text);
 }
 
+/* The window's text controls, at any depth: the one showing, as the user
+ * sees it, and one that is not, which may hold the text meanwhile. */
+struct StatusAreas
+{
+    HWND shown;
+    int shownCount;
+    HWND hidden;
+};
+
+static BOOL CALLBACK MatchStatusArea(HWND window, LPARAM data)
+{
+    struct StatusAreas* areas = (struct StatusAreas*)data;
+    wchar_t className[16];
+    if (GetClassNameW(window, className, 16) == 0 || _wcsicmp(className, L"Edit") != 0)
+        return TRUE;
+    if (IsWindowVisible(window)) {
+        areas->shown = window;
+        ++areas->shownCount;
+    } else if (!areas->hidden) {
+        areas->hidden = window;
+    }
+    return TRUE;
+}
+
+static struct StatusAreas FindStatusAreas(HWND dialog)
+{
+    struct StatusAreas areas = {NULL, 0, NULL};
+    EnumChildWindows(dialog, MatchStatusArea, (LPARAM)&areas);
+    return areas;
+}
+
 static size_t PeakMemoryKiB(HANDLE process, size_t known)
 {
     PROCESS_MEMORY_COUNTERS counters;
@@ -136,6 +178,15 @@ static size_t PeakMemoryKiB(HANDLE process, size_t known)
         && counters.PeakWorkingSetSize / 1024 > known)
         return counters.PeakWorkingSetSize / 1024;
     return known;
+}
+
+static char* Utf8Of(const wchar_t* text, int length, int* size)
+{
+    char* bytes;
+    *size = WideCharToMultiByte(CP_UTF8, 0, text, length, NULL, 0, NULL, NULL);
+    bytes = malloc(*size > 0 ? (size_t)*size : 1);
+    WideCharToMultiByte(CP_UTF8, 0, text, length, bytes, *size, NULL, NULL);
+    return bytes;
 }
 
 static int WriteUtf8(const wchar_t* path, const wchar_t* text, int length)
@@ -202,17 +253,113 @@ static int SaveStatusRows(HWND status, const wchar_t* textPath)
     return 1;
 }
 
+/* The height of a row of the status area, from where its last rows of
+ * text start (the text ends with a line break, so the very last row is
+ * empty); 0 while it has fewer than two. */
+static int RowHeight(HWND status)
+{
+    DWORD_PTR rows = 0, upper = 0, lower = 0, upperAt = 0, lowerAt = 0;
+    if (!SendMessageTimeoutW(status, EM_GETLINECOUNT, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &rows) || rows < 3
+        || !SendMessageTimeoutW(status, EM_LINEINDEX, rows - 3, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &upper)
+        || !SendMessageTimeoutW(status, EM_LINEINDEX, rows - 2, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &lower)
+        || !SendMessageTimeoutW(status, EM_POSFROMCHAR, upper, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &upperAt)
+        || !SendMessageTimeoutW(status, EM_POSFROMCHAR, lower, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &lowerAt))
+        return 0;
+    return (short)HIWORD(lowerAt) - (short)HIWORD(upperAt);
+}
+
 /* Where the status area shows its last line, as the user sees it. */
-static void ReportStatusView(HWND status)
+static void ReportStatusView(HWND dialog, HWND status)
 {
     DWORD_PTR length = 0, position = 0;
-    RECT client;
+    RECT client, window;
     SendMessageTimeoutW(status, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, &length);
     /* The text ends with a line break: its last character is before it. */
     SendMessageTimeoutW(status, EM_POSFROMCHAR, length > 2 ? length - 3 : 0, 0, SMTO_NORMAL, 60000,
                         &position);
     GetClientRect(status, &client);
-    printf("last_line_top=%d\nstatus_height=%ld\n", (int)(short)HIWORD(position), (long)client.bottom);
+    GetClientRect(dialog, &window);
+    printf("last_line_top=%d\nstatus_width=%ld\nstatus_height=%ld\nstatus_row=%d\nwindow_width=%ld\n"
+           "window_height=%ld\n",
+           (int)(short)HIWORD(position), (long)client.right, (long)client.bottom, RowHeight(status),
+           (long)window.right, (long)window.bottom);
+}
+
+struct TailSamples
+{
+    FILE* out;
+    int count;
+    double next;
+    wchar_t* text;
+    int rowHeight;
+};
+
+/* Writes what the user sees in the status area now, and changes the
+ * window's size after some samples, as a user who drags its border:
+ * larger first, then smaller again by half as much. A sample is a line
+ *   sample at=MS shown=N hidden=N given=CHARS given_at=MS width=PX height=PX
+ *          row=PX window_width=PX window_height=PX bytes=N
+ * (one line), followed by the text showing, in UTF-8, and a line break,
+ * the text cut at SAMPLE_LIMIT_CHARS: at is when it was taken; shown, how
+ * many text controls are showing; hidden, 1 if one is not showing (0
+ * once the control that holds every line shows it itself); given, the
+ * length of the text held by the control that is not showing,
+ * read after the text shown (or, where there is none, of the text shown):
+ * the lines the program has given the window by given_at; width and height,
+ * the client area of the control showing, and window_width and
+ * window_height that of the window; row, the height of one of its rows
+ * (0 when it shows fewer than two). A resize is a line
+ *   resize at=MS width=PX height=PX
+ * with the window's new outer size. */
+static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_INTEGER* start)
+{
+    double at = MillisecondsSince(*start), givenAt;
+    struct StatusAreas areas = FindStatusAreas(dialog);
+    HWND holder = areas.hidden ? areas.hidden : areas.shown;
+    DWORD_PTR copied = 0, given = 0;
+    RECT area = {0, 0, 0, 0}, window;
+    int row = 0, size = 0;
+    char* bytes;
+    if (areas.shown) {
+        SendMessageTimeoutW(areas.shown, WM_GETTEXT, SAMPLE_LIMIT_CHARS + 1, (LPARAM)samples->text,
+                            SMTO_NORMAL, ANSWER_LIMIT_MS, &copied);
+        GetClientRect(areas.shown, &area);
+        /* Each message waits for the program's next look at its queue:
+         * the row's height, which stays, is asked for until it is known. */
+        row = samples->rowHeight > 0 ? samples->rowHeight : RowHeight(areas.shown);
+        samples->rowHeight = row;
+    }
+    if (holder)
+        SendMessageTimeoutW(holder, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &given);
+    givenAt = MillisecondsSince(*start);
+    GetClientRect(dialog, &window);
+    bytes = Utf8Of(samples->text, (int)copied, &size);
+    fprintf(samples->out,
+            "sample at=%.0f shown=%d hidden=%d given=%lu given_at=%.0f width=%ld height=%ld row=%d "
+            "window_width=%ld "
+            "window_height=%ld "
+            "bytes=%d\n",
+            at, areas.shownCount, areas.hidden != NULL, (unsigned long)given, givenAt, (long)area.right,
+            (long)area.bottom, row, (long)window.right, (long)window.bottom, size);
+    fwrite(bytes, 1, (size_t)size, samples->out);
+    fputc('\n', samples->out);
+    free(bytes);
+    ++samples->count;
+    if (samples->count == FIRST_RESIZE_SAMPLE || samples->count == SECOND_RESIZE_SAMPLE) {
+        RECT outer;
+        int grow = samples->count == FIRST_RESIZE_SAMPLE ? 2 : -1;
+        GetWindowRect(dialog, &outer);
+        outer.right += grow * 100;
+        outer.bottom += grow * 80;
+        at = MillisecondsSince(*start);
+        /* Another program's window: the call waits until it has taken
+         * the new size. */
+        SetWindowPos(dialog, NULL, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fprintf(samples->out, "resize at=%.0f took=%.0f width=%ld height=%ld\n", at,
+                MillisecondsSince(*start) - at, outer.right - outer.left, outer.bottom - outer.top);
+    }
+    fflush(samples->out);
 }
 
 static void Report(double seconds, int probes, double slowest, double slowestAt, int unanswered,
@@ -239,7 +386,7 @@ static int WaitForEnd(PROCESS_INFORMATION* program, LARGE_INTEGER start)
 }
 
 static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const wchar_t* textPath,
-                       int withRows)
+                       int withRows, struct TailSamples* samples)
 {
     HWND dialog = NULL, quit = NULL, status = NULL;
     double nextProbe = 0.0, slowest = 0.0, slowestAt = 0.0, doneAt;
@@ -258,9 +405,9 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
         if (!dialog) {
             dialog = FindDialog(program->dwProcessId);
             if (dialog) {
+                struct StatusAreas areas = FindStatusAreas(dialog);
                 quit = FindChild(dialog, L"Button", L"Quit");
-                status = FindChild(dialog, L"Edit", NULL);
-                if (!quit || !status)
+                if (!quit || (!areas.shown && !areas.hidden))
                     return Fail("the window has no Quit button or no status area");
             }
         }
@@ -281,6 +428,10 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
                 ++probes;
                 nextProbe = MillisecondsSince(start) + PROBE_INTERVAL_MS;
             }
+            if (samples && MillisecondsSince(start) >= samples->next) {
+                WriteSample(samples, dialog, &start);
+                samples->next = MillisecondsSince(start) + SAMPLE_INTERVAL_MS;
+            }
         }
         Sleep(2);
     }
@@ -288,14 +439,17 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
     peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
 
     /* The status area that the user sees now, wherever it was before. */
-    status = FindChild(dialog, L"Edit", NULL);
-    if (!status || !IsWindowVisible(status))
-        return Fail("the status area is not shown once Quit is enabled");
+    {
+        struct StatusAreas areas = FindStatusAreas(dialog);
+        if (areas.shownCount != 1)
+            return Fail("not one status area is shown once Quit is enabled");
+        status = areas.shown;
+    }
     if (!SaveStatusText(status, textPath))
         return Fail("could not read the status text");
     if (withRows && !SaveStatusRows(status, textPath))
         return Fail("could not read the status area's rows");
-    ReportStatusView(status);
+    ReportStatusView(dialog, status);
     if (!SendMessageTimeoutW(quit, BM_CLICK, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
         return Fail("Quit did not answer a click");
     if (WaitForSingleObject(program->hProcess, 60000) != WAIT_OBJECT_0)
@@ -311,7 +465,9 @@ int main(void)
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     int waitOnly = count > 1 && wcscmp(arguments[1], L"--wait") == 0;
     int withRows = count > 1 && wcscmp(arguments[1], L"--rows") == 0;
-    int first = waitOnly || withRows ? 2 : 1;
+    int withTail = count > 2 && wcscmp(arguments[1], L"--tail") == 0;
+    int first = withTail ? 3 : waitOnly || withRows ? 2 : 1;
+    struct TailSamples samples = {NULL, 0, 0.0, NULL, 0};
     STARTUPINFOW startup;
     PROCESS_INFORMATION program;
     LARGE_INTEGER start;
@@ -319,8 +475,15 @@ int main(void)
     int result;
 
     if (count < first + 2) {
-        fprintf(stderr, "usage: veltrane_probe [--wait | --rows] FILE PROGRAM [ARGUMENT...]\n");
+        fprintf(stderr,
+                "usage: veltrane_probe [--wait | --rows | --tail SAMPLES] FILE PROGRAM [ARGUMENT...]\n");
         return 2;
+    }
+    if (withTail) {
+        samples.out = _wfopen(arguments[2], L"wb");
+        samples.text = calloc(SAMPLE_LIMIT_CHARS + 1, sizeof(wchar_t));
+        if (!samples.out || !samples.text)
+            return Fail("cannot make the samples' file");
     }
     /* The caller reads NAME=VALUE lines ending in LF alone. */
     _setmode(_fileno(stdout), _O_BINARY);
@@ -343,8 +506,10 @@ int main(void)
     QueryPerformanceCounter(&start);
     if (!CreateProcessW(NULL, commandLine, NULL, NULL, waitOnly, 0, NULL, NULL, &startup, &program))
         return Fail("cannot start the program");
-    result
-        = waitOnly ? WaitForEnd(&program, start) : WatchDialog(&program, start, arguments[first], withRows);
+    result = waitOnly ? WaitForEnd(&program, start)
+                      : WatchDialog(&program, start, arguments[first], withRows, withTail ? &samples : NULL);
+    if (samples.out)
+        fclose(samples.out);
     CloseHandle(program.hThread);
     CloseHandle(program.hProcess);
     return result;
