@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,31 +112,24 @@ TEST(LivePainting, TheWindowShowsItsLinesWhileItWorks)
 
 // What a screen reader reads in the status area while the work runs is
 // always the start of the final report: lines come whole and in order,
-// and none goes away.
+// none goes away, and they come throughout the run, not all at its end.
 TEST(LivePainting, TheStatusTextWhileWorkingIsTheStartOfTheFinalText)
 {
     TempFolder folder;
-    constexpr int Files = 100000;
+    constexpr int Files = 150000;
     const SyxLibrary library(folder, Files, 200, OldHeader());
 
     RunningProgram program({folder.Path().string()});
-    std::vector<std::string> samples;
-    while (!program.HasExited() && !program.IsQuitEnabled()) {
-        try {
-            samples.push_back(program.StatusText());
-        } catch (const std::runtime_error&) {
-            // The window is not shown yet.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    const std::vector<RunningProgram::StatusSample> samples = program.StatusTextsUntil(Files);
     ASSERT_TRUE(program.WaitUntilQuitEnabled());
     const std::string final = program.StatusText();
     ASSERT_EQ(CountLines(final), Files);
 
     std::size_t partWay = 0;
     std::size_t previous = 0;
+    std::optional<std::size_t> firstLines;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const std::string& sample = samples[i];
+        const std::string& sample = samples[i].text;
         const std::string end = sample.substr(sample.size() - std::min<std::size_t>(sample.size(), 120));
         EXPECT_EQ(final.compare(0, sample.size(), sample), 0)
             << "sample " << i << " of " << sample.size() << " bytes is not the start of the final text: ..."
@@ -147,8 +139,20 @@ TEST(LivePainting, TheStatusTextWhileWorkingIsTheStartOfTheFinalText)
         EXPECT_GE(sample.size(), previous) << "sample " << i << " holds less than the one before it";
         previous = sample.size();
         partWay += !sample.empty() && sample.size() < final.size();
+        if (!sample.empty() && !firstLines)
+            firstLines = i;
     }
     EXPECT_GE(partWay, 3u) << "of " << samples.size() << " samples, too few showed the run part-way";
+    // A window that showed its lines only once the work was done would be
+    // empty until near the end.
+    ASSERT_TRUE(firstLines);
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const auto sampledMs = duration_cast<milliseconds>(samples.back().at - samples.front().at).count();
+    const auto firstLinesMs
+        = duration_cast<milliseconds>(samples[*firstLines].at - samples.front().at).count();
+    EXPECT_LT(firstLinesMs, sampledMs / 2)
+        << "the first lines came " << firstLinesMs << " ms into " << sampledMs << " ms of samples";
     program.ClickQuit();
     EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }

@@ -244,12 +244,11 @@ bool RunningProgram::HasExited()
     return exited;
 }
 
-std::string RunningProgram::StatusText()
+namespace {
+
+std::string TextOf(AtspiAccessible* area)
 {
-    AccessibleRef area = FindByRole(pid, ATSPI_ROLE_TEXT);
-    if (!area)
-        throw std::runtime_error("the status area is not visible to a screen reader");
-    AtspiText* text = atspi_accessible_get_text_iface(area.object);
+    AtspiText* text = atspi_accessible_get_text_iface(area);
     GError* error = nullptr;
     gchar* content = atspi_text_get_text(text, 0, -1, &error);
     g_object_unref(text);
@@ -261,6 +260,33 @@ std::string RunningProgram::StatusText()
     std::string result = content ? content : "";
     g_free(content);
     return result;
+}
+
+} // namespace
+
+std::string RunningProgram::StatusText()
+{
+    AccessibleRef area = FindByRole(pid, ATSPI_ROLE_TEXT);
+    if (!area)
+        throw std::runtime_error("the status area is not visible to a screen reader");
+    return TextOf(area.object);
+}
+
+std::vector<RunningProgram::StatusSample> RunningProgram::StatusTextsUntil(int lines,
+                                                                           std::chrono::seconds limit)
+{
+    // Found once: each question waits for the program's next look at its
+    // queue, and finding a control takes many.
+    AccessibleRef area;
+    if (!WaitFor([&] { return (area = FindByRole(pid, ATSPI_ROLE_TEXT)) || HasExited(); }, limit) || !area)
+        throw std::runtime_error("the status area is not visible to a screen reader");
+    std::vector<StatusSample> samples;
+    const auto deadline = Clock::now() + limit;
+    do {
+        const auto at = Clock::now();
+        samples.push_back({at, TextOf(area.object)});
+    } while (CountLines(samples.back().text) < lines && !HasExited() && Clock::now() < deadline);
+    return samples;
 }
 
 namespace {

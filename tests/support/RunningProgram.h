@@ -42,6 +42,15 @@ public:
     bool IsQuitEnabled();
     // The status area's text, as a screen reader reads it.
     std::string StatusText();
+    // The status area's text read again and again, as fast as the program
+    // answers, from when its window is shown until it holds `lines` lines.
+    struct StatusSample
+    {
+        std::chrono::steady_clock::time_point at;
+        std::string text;
+    };
+    std::vector<StatusSample> StatusTextsUntil(int lines,
+                                               std::chrono::seconds limit = std::chrono::seconds(120));
     // Waits until the toolkit's log shows its message box beside the
     // dialog.
     bool WaitForMessageBox(std::chrono::seconds limit = std::chrono::seconds(20));
