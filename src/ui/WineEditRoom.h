@@ -20,7 +20,7 @@ class WineEditRoom
 {
 public:
     // Lets `edit` hold `characters` without copying its text, making room
-    // for half as much again (a megabyte at least) when it has too little.
+    // for four times as many when it has too little.
     void MakeRoom(HWND edit, std::size_t characters);
 
 private:
