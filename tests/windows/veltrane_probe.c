@@ -315,11 +315,19 @@ static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_IN
 {
     double at = MillisecondsSince(*start), givenAt;
     struct StatusAreas areas = FindStatusAreas(dialog);
-    HWND holder = areas.hidden ? areas.hidden : areas.shown;
+    HWND holder;
     DWORD_PTR copied = 0, given = 0;
     RECT area = {0, 0, 0, 0}, window;
-    int row = 0, size = 0;
+    int row = 0, size = 0, tries;
     char* bytes;
+    /* A window that is being drawn anew is not visible for a moment
+     * (WM_SETREDRAW clears WS_VISIBLE), while the screen keeps showing it
+     * as it was. */
+    for (tries = 0; areas.shownCount == 0 && tries < 100; ++tries) {
+        Sleep(1);
+        areas = FindStatusAreas(dialog);
+    }
+    holder = areas.hidden ? areas.hidden : areas.shown;
     if (areas.shown) {
         SendMessageTimeoutW(areas.shown, WM_GETTEXT, SAMPLE_LIMIT_CHARS + 1, (LPARAM)samples->text,
                             SMTO_NORMAL, ANSWER_LIMIT_MS, &copied);
