@@ -28,7 +28,7 @@ check_tail() {
     if report="$(python3 "$root/tests/windows/check_tail_samples.py" "$probed/samples.txt" \
         "$probed/lines.txt" "$probed/probe.txt" "${VELTRANE_TAIL_LAG_MS:-1500}" \
         "${VELTRANE_ANSWER_LIMIT_MS:-500}")"; then
-        pass "$arch: while it worked on $files files, $report"
+        pass "$arch: $files files: $report"
     else
         fail "$arch: the status area while the program worked on $files files:"$'\n'"$(head -n 12 <<<"$report")"
     fi

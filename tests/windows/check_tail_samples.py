@@ -57,6 +57,10 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, resize_ms=500):
     with open(probe_path) as source:
         probe = dict(line.strip().split("=", 1) for line in source if "=" in line)
     samples, resizes = read_samples(samples_path)
+    # A sample that the program did not answer within 5 s shows nothing;
+    # the probes' answers tell of that.
+    unanswered = sum(1 for s in samples if s["shown"] == 1 and not s["read"])
+    samples = [s for s in samples if s["read"] or s["shown"] != 1]
     where = {line: index for index, line in enumerate(final)}
     # Where each line ends in the window's text, which ends lines with CR LF.
     ends, length = [], 0
@@ -174,8 +178,9 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, resize_ms=500):
     if not failures:
         counts = [len(s["text"].split("\n")) - 1 for s in working]
         print("%d samples of the status area while the program worked, %d to %d lines each, never behind "
-              "by more than %d ms; the window resized twice, taking %s ms"
-              % (len(working), min(counts), max(counts), lag_ms, " and ".join(str(r["took"]) for r in resizes)))
+              "by more than %d ms; the window resized twice, taking %s ms%s"
+              % (len(working), min(counts), max(counts), lag_ms, " and ".join(str(r["took"]) for r in resizes),
+                 "; %d samples unanswered within 5 s" % unanswered if unanswered else ""))
     return 1 if failures else 0
 
 

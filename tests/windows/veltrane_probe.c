@@ -297,10 +297,12 @@ struct TailSamples
 /* Writes what the user sees in the status area now, and changes the
  * window's size after some samples, as a user who drags its border:
  * larger first, then smaller again by half as much. A sample is a line
- *   sample at=MS shown=N hidden=N given=CHARS given_at=MS width=PX height=PX
- *          row=PX window_width=PX window_height=PX bytes=N
+ *   sample at=MS read=N shown=N hidden=N given=CHARS given_at=MS width=PX
+ *          height=PX row=PX window_width=PX window_height=PX bytes=N
  * (one line), followed by the text showing, in UTF-8, and a line break,
- * the text cut at SAMPLE_LIMIT_CHARS: at is when it was taken; shown, how
+ * the text cut at SAMPLE_LIMIT_CHARS: at is when it was taken; read, 0
+ * where the program did not answer within 5 s, so that the sample tells
+ * nothing of what it shows (the probes' answers tell that); shown, how
  * many text controls are showing; hidden, 1 if one is not showing (0
  * once the control that holds every line shows it itself); given, the
  * length of the text held by the control that is not showing,
@@ -318,7 +320,7 @@ static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_IN
     HWND holder;
     DWORD_PTR copied = 0, given = 0;
     RECT area = {0, 0, 0, 0}, window;
-    int row = 0, size = 0, tries;
+    int row = 0, size = 0, tries, read = 0;
     char* bytes;
     /* A window that is being drawn anew is not visible for a moment
      * (WM_SETREDRAW clears WS_VISIBLE), while the screen keeps showing it
@@ -329,8 +331,9 @@ static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_IN
     }
     holder = areas.hidden ? areas.hidden : areas.shown;
     if (areas.shown) {
-        SendMessageTimeoutW(areas.shown, WM_GETTEXT, SAMPLE_LIMIT_CHARS + 1, (LPARAM)samples->text,
-                            SMTO_NORMAL, ANSWER_LIMIT_MS, &copied);
+        read = SendMessageTimeoutW(areas.shown, WM_GETTEXT, SAMPLE_LIMIT_CHARS + 1, (LPARAM)samples->text,
+                                   SMTO_NORMAL, ANSWER_LIMIT_MS, &copied)
+            != 0;
         GetClientRect(areas.shown, &area);
         /* Each message waits for the program's next look at its queue:
          * the row's height, which stays, is asked for until it is known. */
@@ -338,16 +341,17 @@ static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_IN
         samples->rowHeight = row;
     }
     if (holder)
-        SendMessageTimeoutW(holder, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &given);
+        read = SendMessageTimeoutW(holder, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &given) != 0
+            && read;
     givenAt = MillisecondsSince(*start);
     GetClientRect(dialog, &window);
     bytes = Utf8Of(samples->text, (int)copied, &size);
     fprintf(samples->out,
-            "sample at=%.0f shown=%d hidden=%d given=%lu given_at=%.0f width=%ld height=%ld row=%d "
+            "sample at=%.0f read=%d shown=%d hidden=%d given=%lu given_at=%.0f width=%ld height=%ld row=%d "
             "window_width=%ld "
             "window_height=%ld "
             "bytes=%d\n",
-            at, areas.shownCount, areas.hidden != NULL, (unsigned long)given, givenAt, (long)area.right,
+            at, read, areas.shownCount, areas.hidden != NULL, (unsigned long)given, givenAt, (long)area.right,
             (long)area.bottom, row, (long)window.right, (long)window.bottom, size);
     fwrite(bytes, 1, (size_t)size, samples->out);
     fputc('\n', samples->out);
