@@ -12,7 +12,8 @@ than LAG_MS (1500) behind the lines the program had given its window;
 the window must take each new size within RESIZE_MS (500); after each
 resize the control showing must fill the window as before, and a larger
 area must fill with lines; the control shown at the end must have
-the last sample's size and show its last line. Prints one line per
+the last sample's size and show its last line. A sample that the program
+did not answer within 5 s is left out and counted. Prints one line per
 failure and exits with 1 if there was any.
 """
 import bisect

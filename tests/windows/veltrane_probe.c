@@ -191,18 +191,18 @@ static char* Utf8Of(const wchar_t* text, int length, int* size)
 
 static int WriteUtf8(const wchar_t* path, const wchar_t* text, int length)
 {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, length, NULL, 0, NULL, NULL);
-    char* bytes = malloc(size > 0 ? (size_t)size : 1);
+    int size;
+    char* bytes = Utf8Of(text, length, &size);
     DWORD written = 0;
-    HANDLE file;
-    WideCharToMultiByte(CP_UTF8, 0, text, length, bytes, size, NULL, NULL);
-    file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    int whole;
+    if (file == INVALID_HANDLE_VALUE) {
+        free(bytes);
         return 0;
-    WriteFile(file, bytes, (DWORD)size, &written, NULL);
-    CloseHandle(file);
+    }
+    whole = WriteFile(file, bytes, (DWORD)size, &written, NULL) && written == (DWORD)size;
     free(bytes);
-    return written == (DWORD)size;
+    return CloseHandle(file) && whole;
 }
 
 /* The status text, read as a screen reader or another program would. */
@@ -311,8 +311,9 @@ struct TailSamples
  * the client area of the control showing, and window_width and
  * window_height that of the window; row, the height of one of its rows
  * (0 when it shows fewer than two). A resize is a line
- *   resize at=MS width=PX height=PX
- * with the window's new outer size. */
+ *   resize at=MS took=MS width=PX height=PX
+ * with the window's new outer size and how long the program took to take
+ * it. */
 static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_INTEGER* start)
 {
     double at = MillisecondsSince(*start), givenAt;
@@ -520,8 +521,9 @@ int main(void)
         return Fail("cannot start the program");
     result = waitOnly ? WaitForEnd(&program, start)
                       : WatchDialog(&program, start, arguments[first], withRows, withTail ? &samples : NULL);
-    if (samples.out)
-        fclose(samples.out);
+    /* A sample that did not reach the file would be missed unseen. */
+    if (samples.out && (fclose(samples.out) != 0 || samples.count == 0) && result == 0)
+        result = Fail("could not write the samples");
     CloseHandle(program.hThread);
     CloseHandle(program.hProcess);
     return result;
