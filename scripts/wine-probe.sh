@@ -2,7 +2,8 @@
 # Sourced by the Wine checks and the Windows benchmark: runs of a program
 # watched from outside by veltrane_probe.exe (tests/windows/veltrane_probe.c),
 # and of the reference walker that tells the lines a run must show.
-# Expects $wine, the Wine loader, and windows_path (scripts/wine-session.sh);
+# Expects $wine, the Wine loader, windows_path and hang_limit
+# (scripts/wine-session.sh);
 # check_answers also pass and fail (scripts/lib.sh).
 # Defines:
 #   probe_run [--wait | --rows | --tail] [--timeout SECONDS] OUT BUILD PROGRAM [ARGUMENT...]
@@ -41,7 +42,7 @@ probe_run() {
         case "$1" in
         --wait | --rows) mode=("$1"); shift ;;
         --tail) tail=1; shift ;;
-        --timeout) limit=(timeout "$2"); shift 2 ;;
+        --timeout) limit=(timeout "$(hang_limit "$2")"); shift 2 ;;
         *) break ;;
         esac
     done

@@ -2,7 +2,8 @@
 # Sourced by the scripts that run the Windows build under Wine: a virtual
 # X display, a fresh Wine prefix per architecture, Windows paths, and the
 # program's window. Expects nothing of its caller and only defines:
-#   wine_loader ARCH, wineserver_command, start_virtual_display LOG,
+#   wine_loader ARCH, wineserver_command, hang_limit SECONDS,
+#   start_virtual_display LOG,
 #   make_wine_prefix ARCH PREFIX, stop_wine_prefix PREFIX, windows_path PATH,
 #   veltrane_window, log_box SECONDS, close_log_boxes_until PID,
 #   click_where_quit_is WINDOW [PID], wait_for_end PID TENTHS
@@ -17,6 +18,14 @@ wine_loader() {
 
 wineserver_command() { command -v wineserver || echo /usr/lib/wine/wineserver; }
 
+# SECONDS, the limit that ends a hung step, for timeout(1); 0 (none) in the
+# virtual machine (VELTRANE_IN_VM set), where a healthy step takes as long
+# as the host's load makes it and the machine's own limit (vm-run.sh) ends
+# a hung one.
+hang_limit() {
+    if [ -n "${VELTRANE_IN_VM:-}" ]; then echo 0; else echo "$1"; fi
+}
+
 # Starts Xvfb on a free display, writing its messages to LOG, and exports
 # DISPLAY; sets xvfb_pid for the caller to stop it.
 start_virtual_display() {
@@ -26,9 +35,12 @@ start_virtual_display() {
     # shellcheck disable=SC2034 # the caller's
     xvfb_pid=$!
     # An emulated processor can take many seconds.
-    for _ in $(seq 600); do
-        [ -s "$display_file" ] && break
+    local waited=0 limit
+    limit=$(($(hang_limit 60) * 10))
+    while [ ! -s "$display_file" ] && kill -0 "$xvfb_pid" 2>/dev/null; do
+        [ "$limit" -eq 0 ] || [ "$waited" -lt "$limit" ] || break
         sleep 0.1
+        waited=$((waited + 1))
     done
     if [ ! -s "$display_file" ]; then
         rm -f "$display_file"
@@ -59,8 +71,8 @@ make_wine_prefix() {
         cp -a "$VELTRANE_WINE_PREFIX_TEMPLATE" "$prefix" 2>"$prefix.log"
         return
     fi
-    timeout 300 "$(wine_loader "$arch")" wineboot --init >"$prefix.log" 2>&1 &&
-        timeout 60 "$(wineserver_command)" -w
+    timeout "$(hang_limit 300)" "$(wine_loader "$arch")" wineboot --init >"$prefix.log" 2>&1 &&
+        timeout "$(hang_limit 60)" "$(wineserver_command)" -w
 }
 
 # Ends what runs in the Wine prefix PREFIX, if it was made.

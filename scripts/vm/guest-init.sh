@@ -14,6 +14,9 @@
 set -uo pipefail
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 export HOME=/root LANG=C.UTF-8
+# No step in here ends itself for taking long: QEMU's pace follows the
+# host's load, and vm-run.sh's limit ends a machine that hangs.
+export VELTRANE_IN_VM=1
 
 # The initramfs hands over /proc, /sys, /dev and /run already mounted.
 mountpoint -q /proc || mount -t proc proc /proc

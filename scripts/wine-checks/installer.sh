@@ -34,7 +34,7 @@ prefix_files() { (cd "$WINEPREFIX" && find drive_c | sort); }
 prefix_keys() { grep -h '^\[' "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg" | sed 's/\] [0-9]*$/]/' | sort; }
 
 # Waits until nothing runs in the prefix any more, and its registry is saved.
-wait_for_prefix() { timeout 300 "$(wineserver_command)" -w; }
+wait_for_prefix() { timeout "$(hang_limit 300)" "$(wineserver_command)" -w; }
 
 # Runs the installer of ARCH that scripts/release.sh made, silently, in a
 # fresh prefix of its own where another program already registered .syx:
@@ -64,7 +64,7 @@ check_installer() {
     prefix_keys >"$out/keys-before"
 
     local status=0
-    timeout 300 "$wine" "$setup" /S >"$out/install.log" 2>&1 || status=$?
+    timeout "$(hang_limit 300)" "$wine" "$setup" /S >"$out/install.log" 2>&1 || status=$?
     wait_for_prefix
     if [ "$status" -ne 0 ]; then
         fail "$arch: the silent install ended with status $status"
@@ -187,9 +187,9 @@ check_installer() {
     # uninstaller runs a copy of itself from %TEMP%, which ends after it
     # and is deleted at the next start of Windows; wineboot -r is that.
     status=0
-    timeout 300 "$wine" "$windows_dir\\uninstall.exe" /S >"$out/uninstall.log" 2>&1 || status=$?
+    timeout "$(hang_limit 300)" "$wine" "$windows_dir\\uninstall.exe" /S >"$out/uninstall.log" 2>&1 || status=$?
     wait_for_prefix
-    timeout 300 "$wine" wineboot -r >>"$out/uninstall.log" 2>&1 || true
+    timeout "$(hang_limit 300)" "$wine" wineboot -r >>"$out/uninstall.log" 2>&1 || true
     wait_for_prefix
     if [ "$status" -ne 0 ]; then
         fail "$arch: the silent uninstall ended with status $status"
