@@ -189,6 +189,10 @@ class Check:
             def effective(key):
                 return installer.get(key, document.get(key))
 
+            # Either level may give them, so no one level's schema can require them.
+            for key in ("InstallerType", "Scope"):
+                if effective(key) is None:
+                    self.problem(f"{label}: no {key}, neither at the top nor in the installer")
             kind = (effective("InstallerType"), installer.get("Architecture"), effective("Scope"))
             if kind in seen:
                 self.problem(f"{label}: the same InstallerType, Architecture and Scope {kind} as Installers/{seen[kind]}")
@@ -223,9 +227,10 @@ class Check:
             if path is None or not zipfile.is_zipfile(path):
                 continue
             held = set(zipfile.ZipFile(path).namelist())
-            programs = manifest.get("bin", fields.get("bin"))
+            # An architecture's own bin and shortcuts replace the top-level ones.
+            programs = fields.get("bin", manifest.get("bin"))
             programs = [programs] if isinstance(programs, str) else programs or []
-            shortcuts = manifest.get("shortcuts", fields.get("shortcuts")) or []
+            shortcuts = fields.get("shortcuts", manifest.get("shortcuts")) or []
             named = [program if isinstance(program, str) else program[0] for program in programs]
             named += [shortcut[0] for shortcut in shortcuts if isinstance(shortcut, list) and shortcut]
             for program in named:

@@ -4,7 +4,8 @@
   test-manifests.py DIST VERSION RELEASE_DATE DOWNLOAD_URL
       with the manifests that scripts/make-manifests.py wrote into a
       release's DIST: each broken variant of the table below must be
-      refused by scripts/check-manifests.py;
+      refused by scripts/check-manifests.py, and each variant of the
+      second table, which says the same in another way, passed;
   test-manifests.py
       the same on manifests written for made-up artefacts, and besides:
       the same arguments give the same bytes, another version changes
@@ -13,9 +14,10 @@
 
 Each row of the table breaks one thing in one file, as an editor's slip
 would, and names the problem that the check must report for it. A row
-whose change finds nothing to change fails, so that it cannot pass
-without testing anything.
+of either table whose change finds nothing to change fails, so that it
+cannot pass without testing anything.
 """
+import json
 import os
 import re
 import shutil
@@ -42,6 +44,22 @@ FILES = {
 
 def first_installer_twice(whole):
     return re.sub(r"(Installers:\n)(- [^\n]*\n(?:  [^\n]*\n)*)", r"\1\2\2", whole.group(0), count=1)
+
+
+def type_and_scope_per_installer(whole):
+    text = whole.group(0)
+    top = r"^(?:InstallerType|Scope): [^\n]*\n"
+    moved = "".join("  " + line for line in re.findall(top, text, flags=re.M))
+    text = re.sub(top, "", text, flags=re.M)
+    return re.sub(r"^- Architecture: [^\n]*\n", lambda installer: installer.group(0) + moved, text, flags=re.M)
+
+
+def program_per_architecture(whole):
+    manifest = json.loads(whole.group(0))
+    for fields in manifest["architecture"].values():
+        fields["bin"] = manifest["bin"]
+    manifest["bin"] = "veltrane64.exe"
+    return json.dumps(manifest, indent=4)
 
 
 # (what is broken, file, pattern, replacement, what the check must say);
@@ -98,6 +116,22 @@ BROKEN = [
     ("a program that the zip does not hold", "scoop", r'"bin": "veltrane\.exe"', '"bin": "veltrane64.exe"',
      r"'veltrane64\.exe' is not in veltrane-"),
     ("a missing installer file", "installer", r"(?s).*", None, r"not the version, installer and one locale file"),
+    ("no installer type, at the top or in an installer", "installer", r"\nInstallerType: [^\n]*", "",
+     r"Installers/0: no InstallerType"),
+    ("no scope, at the top or in an installer", "installer", r"\nScope: [^\n]*", "", r"Installers/0: no Scope"),
+    ("an architecture's program that its zip does not hold", "scoop", r'("(?:32|64)bit": \{\n)',
+     r'\1            "bin": "veltrane64.exe",\n', r"architecture/(32|64)bit: 'veltrane64\.exe' is not in veltrane-"),
+    ("an architecture's shortcut to a program that its zip does not hold", "scoop", r'("(?:32|64)bit": \{\n)',
+     r'\1            "shortcuts": [["veltrane64.exe", "Veltrane"]],\n',
+     r"architecture/(32|64)bit: 'veltrane64\.exe' is not in veltrane-"),
+]
+
+# (what is changed, file, pattern, replacement): variants that say the same
+# in another way the formats allow, which the check must pass.
+ACCEPTED = [
+    ("the installer type and scope given in each installer", "installer", r"(?s).*", type_and_scope_per_installer),
+    ("a program given per architecture over a top-level one that the zips do not hold", "scoop", r"(?s).*",
+     program_per_architecture),
 ]
 
 
@@ -122,6 +156,25 @@ def copy_release(dist, into):
             os.symlink(source, os.path.join(into, name))
 
 
+def changed_copy(dist, copy, version, what, file, pattern, replacement):
+    """DIST's manifests in COPY with one row's change made; False when the
+    change finds nothing to change."""
+    copy_release(dist, copy)
+    path = path_of(copy, version, file)
+    with open(path, encoding="utf-8") as handle:
+        text = handle.read()
+    if replacement is None:
+        os.remove(path)
+        return True
+    changed, count = re.subn(pattern, replacement, text, count=1)
+    if count == 0 or changed == text:
+        print(f"FAIL: {what}: the row changes nothing in {os.path.basename(path)}", file=sys.stderr)
+        return False
+    with open(path, "w", encoding="utf-8") as handle:
+        handle.write(changed)
+    return True
+
+
 def test_broken(dist, version, release_date, download_url):
     failures = 0
     good = check_manifests.problems(dist, version, release_date, download_url)
@@ -131,26 +184,26 @@ def test_broken(dist, version, release_date, download_url):
     print("ok: the manifests as written pass")
     for what, file, pattern, replacement, expected in BROKEN:
         with tempfile.TemporaryDirectory(prefix="veltrane-manifests-") as copy:
-            copy_release(dist, copy)
-            path = path_of(copy, version, file)
-            with open(path, encoding="utf-8") as handle:
-                text = handle.read()
-            if replacement is None:
-                os.remove(path)
-            else:
-                changed, count = re.subn(pattern, replacement, text, count=1)
-                if count == 0 or changed == text:
-                    print(f"FAIL: {what}: the row changes nothing in {os.path.basename(path)}", file=sys.stderr)
-                    failures += 1
-                    continue
-                with open(path, "w", encoding="utf-8") as handle:
-                    handle.write(changed)
+            if not changed_copy(dist, copy, version, what, file, pattern, replacement):
+                failures += 1
+                continue
             found = check_manifests.problems(copy, version, release_date, download_url)
             if any(re.search(expected, problem) for problem in found):
                 print(f"ok: refuses {what}")
             else:
                 print(f"FAIL: {what}: expected a problem matching /{expected}/, got: {found or 'none'}",
                       file=sys.stderr)
+                failures += 1
+    for what, file, pattern, replacement in ACCEPTED:
+        with tempfile.TemporaryDirectory(prefix="veltrane-manifests-") as copy:
+            if not changed_copy(dist, copy, version, what, file, pattern, replacement):
+                failures += 1
+                continue
+            found = check_manifests.problems(copy, version, release_date, download_url)
+            if not found:
+                print(f"ok: accepts {what}")
+            else:
+                print(f"FAIL: {what}: refused: {found}", file=sys.stderr)
                 failures += 1
     return failures
 
