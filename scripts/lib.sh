@@ -46,6 +46,16 @@
 #   check_signing_settings   stops, naming the setting and its file, on a
 #                            signing setting that cannot work, and makes
 #                            each path absolute (and exported)
+#   emptied_by_release ROOT ARCH...
+#                            the folders that a release of the checkout
+#                            ROOT for the Windows architectures ARCH
+#                            empties before it builds, one a line
+#   path_within PATH FOLDER  true when PATH is FOLDER or lies inside it,
+#                            however either is written
+#   check_signatures_folder FOLDER...
+#                            stops when VELTRANE_SIGNATURES is, or lies
+#                            inside, one of the FOLDERs, which the release
+#                            empties
 
 passed=0 failed=0
 fail() {
@@ -217,6 +227,38 @@ check_signing_settings() {
     if [ "$mode" != keys ] && [ -n "${VELTRANE_TIMESTAMP_URL:-}" ]; then
         signing_error "VELTRANE_TIMESTAMP_URL is set, but no signing key is"
     fi
+}
+
+# The toolkit cache of scripts/build-windows.sh is not among them.
+emptied_by_release() {
+    local root="$1" arch
+    shift
+    echo "$root/dist"
+    echo "$root/build/dist"
+    for arch in "$@"; do
+        echo "$root/build/windows-$arch"
+    done
+}
+
+# Both resolved as the system resolves them, through every link and "..",
+# relative ones from $PWD, whether they exist yet or not: compared as
+# written, a checkout reached through a link or a path with ".." in it
+# passes for another folder.
+path_within() {
+    local path folder
+    path="$(realpath -m -- "$1")" folder="$(realpath -m -- "$2")"
+    [ "$path" = "$folder" ] || [[ $path == "${folder%/}/"* ]]
+}
+
+# The release empties its folders before it reads a signature.
+check_signatures_folder() {
+    local folder
+    [ "$(signing_mode)" = signatures ] || return 0
+    for folder in "$@"; do
+        ! path_within "$VELTRANE_SIGNATURES" "$folder" ||
+            signing_error "VELTRANE_SIGNATURES names $VELTRANE_SIGNATURES, which is or lies inside $folder," \
+                "which the release empties before it reads the signatures"
+    done
 }
 
 download_url() {

@@ -39,8 +39,11 @@ windows_architectures "$@"
 if [ "$(signing_mode)" != none ]; then
     "$root/scripts/install-packages.sh" "${SIGNING_PACKAGES[@]}"
 fi
+dist="$root/dist"
+mapfile -t emptied < <(emptied_by_release "$root" "${archs[@]}")
 # Before the builds, so that a wrong setting costs no time.
 check_signing_settings
+check_signatures_folder "${emptied[@]}"
 started=$SECONDS
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -54,17 +57,12 @@ if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
     echo "Warning: the tree has uncommitted changes; they go into this release." >&2
 fi
 
-dist="$root/dist"
 if [ "$(signing_mode)" = signatures ]; then
-    [ "$VELTRANE_SIGNATURES" != "$dist" ] || { echo "VELTRANE_SIGNATURES must not be this tree's dist/, which is emptied" >&2; exit 2; }
     [ -f "$VELTRANE_SIGNATURES/SHA256SUMS.sig" ] ||
         { echo "VELTRANE_SIGNATURES: $VELTRANE_SIGNATURES holds no SHA256SUMS.sig" >&2; exit 1; }
 fi
 export VELTRANE_SIGNATURES_OUT="$dist"
-rm -rf "$dist" "$root/build/dist"
-for arch in "${archs[@]}"; do
-    rm -rf "$root/build/windows-$arch"
-done
+rm -rf "${emptied[@]}"
 mkdir -p "$dist"
 
 deb="$("$root/scripts/package.sh" "$root/build/dist/package")"

@@ -19,8 +19,10 @@
 # scripts/check-manifests.py, and tests/release/test-manifests.py. The
 # signatures expected in dist/ are those that the signing settings, as
 # scripts/release.sh was given them, call for, and
-# tests/release/test-signing-settings.sh checks how the settings are taken. scripts/test-windows.sh
-# runs the installers.
+# tests/release/test-signing-settings.sh checks how the settings are taken,
+# tests/release/test-signatures-folder.sh that no signatures are taken from
+# a folder that the release empties. scripts/test-windows.sh runs the
+# installers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
@@ -290,6 +292,7 @@ if [ -f "$dist/$deb" ]; then
 fi
 check "the manifest test on made-up artefacts" "$root/tests/release/test-manifests.py"
 check "the signing settings" "$root/tests/release/test-signing-settings.sh"
+check "no signatures from a folder that the release empties" "$root/tests/release/test-signatures-folder.sh"
 
 echo "release: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
