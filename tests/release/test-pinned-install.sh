@@ -2,15 +2,17 @@
 # Checks that scripts/install-packages.sh brings the pinned osslsigncode
 # (OSSLSIGNCODE_VERSION of scripts/packages.sh) to a Debian machine that has
 # only the release's ordinary suites, where apt offers another version:
-#   tests/release/test-pinned-install.sh
+#   tests/release/test-pinned-install.sh [STATUS]
 # It runs the script against a throwaway apt configuration (APT_CONFIG)
 # and dpkg database (DPKG_ADMINDIR) in a temporary folder: sources of the
 # release and its updates alone, from the mirror of this machine's own
-# entry, and this machine's packages, with osslsigncode missing, of another
-# version, or of the pinned one. apt only simulates its installs there
-# (APT::Get::Simulate), so nothing of this machine changes; it downloads
-# the suites' package lists. Runs as root, as CI does: sudo would not pass
-# the throwaway configuration on.
+# entry, and this machine's packages (those of the dpkg status file STATUS
+# when given, say one without osslsigncode), with whatever osslsigncode
+# they hold left out and an entry of the row's own in its place: missing,
+# of another version, or of the pinned one. apt only simulates its
+# installs there (APT::Get::Simulate), so nothing of this machine changes;
+# it downloads the suites' package lists. Runs as root, as CI does: sudo
+# would not pass the throwaway configuration on.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/packages.sh"
@@ -20,6 +22,8 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "$0 runs as root: sudo would not pass the throwaway apt configuration on" >&2
     exit 2
 fi
+machine_status="${1:-/var/lib/dpkg/status}"
+[ -f "$machine_status" ] || { echo "usage: $0 [DPKG-STATUS-FILE]" >&2; exit 2; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-pinned-install-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -45,12 +49,25 @@ APT::Get::Simulate "true";
 END
 export APT_CONFIG="$work/apt.conf" DPKG_ADMINDIR="$work/dpkg"
 
-# This machine's dpkg database with osslsigncode left out, or given
-# VERSION.
+# This machine's dpkg database with osslsigncode left out and, given
+# VERSION, an entry of its own for osslsigncode VERSION: written whole, as
+# the machine may have none to copy.
 installed_osslsigncode() {
-    awk -v version="$1" 'BEGIN { RS = ""; ORS = "\n\n" }
-        /^Package: osslsigncode\n/ { if (version == "") next; sub(/\nVersion: [^\n]*/, "\nVersion: " version) }
-        { print }' /var/lib/dpkg/status >"$work/dpkg/status"
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } !/^Package: osslsigncode\n/' "$machine_status" >"$work/dpkg/status"
+    [ -n "$1" ] || return 0
+    cat >>"$work/dpkg/status" <<END
+Package: osslsigncode
+Status: install ok installed
+Priority: optional
+Section: utils
+Installed-Size: 250
+Maintainer: Veltrane's pinned-install check <nobody@veltrane.invalid>
+Architecture: $(dpkg --print-architecture)
+Version: $1
+Description: Authenticode signing tool
+ The throwaway database's own entry.
+
+END
 }
 
 pinned_version="$OSSLSIGNCODE_VERSION"
