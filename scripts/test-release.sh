@@ -18,7 +18,7 @@
 # 7-Zip unpacks it). The package managers' manifests pass
 # scripts/check-manifests.py, and tests/release/test-manifests.py. The
 # signatures expected in dist/ are those that the signing settings, as
-# scripts/release.sh was given them, call for, and
+# scripts/release.sh was given them, call for, and, for a signed release,
 # tests/release/test-signing-settings.sh checks how the settings are taken,
 # tests/release/test-signatures-folder.sh that no signatures are taken from
 # a folder that the release empties. scripts/test-windows.sh runs the
@@ -291,7 +291,14 @@ if [ -f "$dist/$deb" ]; then
     check "broken manifests are refused" "$root/tests/release/test-manifests.py" "${manifest_arguments[@]}"
 fi
 check "the manifest test on made-up artefacts" "$root/tests/release/test-manifests.py"
-check "the signing settings" "$root/tests/release/test-signing-settings.sh"
+# That check signs, so it installs the pinned osslsigncode, maybe from a
+# backports suite added to apt's sources: an unsigned release's checks
+# leave the machine as its making did.
+if [ "$(signing_mode)" != none ]; then
+    check "the signing settings" "$root/tests/release/test-signing-settings.sh"
+else
+    echo "The signing settings are not checked, as the release is unsigned: tests/release/test-signing-settings.sh"
+fi
 check "no signatures from a folder that the release empties" "$root/tests/release/test-signatures-folder.sh"
 
 echo "release: $passed passed, $failed failed"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks that scripts/install-packages.sh brings the pinned osslsigncode
 # (OSSLSIGNCODE_VERSION of scripts/packages.sh) to a Debian machine that has
-# only the release's ordinary suites, where apt offers another version:
+# only the release's ordinary suites, where apt offers another version, and
+# that the checks of an unsigned release install nothing for signing:
 #   tests/release/test-pinned-install.sh [STATUS]
-# It runs the script against a throwaway apt configuration (APT_CONFIG)
+# It runs the scripts against a throwaway apt configuration (APT_CONFIG)
 # and dpkg database (DPKG_ADMINDIR) in a temporary folder: sources of the
 # release and its updates alone, from the mirror of this machine's own
 # entry, and this machine's packages (those of the dpkg status file STATUS
@@ -70,29 +71,70 @@ Description: Authenticode signing tool
 END
 }
 
+# The tree with an empty dist/ and no build/, for the checks of a release
+# that is not there: they fail, and only what they install matters here.
+tree="$work/tree"
+mkdir -p "$tree/dist"
+tar -C "$root" --exclude=./.git --exclude=./build --exclude=./dist -cf - . | tar -C "$tree" -xf -
+
+# What a row runs: install-packages.sh for osslsigncode, or the checks of
+# an unsigned release.
+run() {
+    case "$1" in
+    install-packages.sh) "$root/scripts/install-packages.sh" osslsigncode ;;
+    "unsigned test-release.sh")
+        (
+            unset VELTRANE_SIGNING_CERT VELTRANE_SIGNING_KEY VELTRANE_CHECKSUMS_KEY VELTRANE_SIGNATURES \
+                VELTRANE_TIMESTAMP_URL
+            "$tree/scripts/test-release.sh" || true
+        )
+        ;;
+    esac
+}
+
+# apt's own lines for a simulated install or configuration of a package
+# that signing needs.
+signing_installs() {
+    grep -E "^(Inst|Conf) ($(IFS='|' && echo "${SIGNING_PACKAGES[*]}")) " <<<"$1" || true
+}
+
+sources() { find "$work/sources.list" "$work/sources.list.d" -type f -printf '%P %s\n' | sort; }
+original_sources="$(sources)"
+
 pinned_version="$OSSLSIGNCODE_VERSION"
-# WHAT|INSTALLED VERSION|WHAT INSTALL-PACKAGES.SH MUST DO ("nothing": no apt at all)
+# WHAT|INSTALLED VERSION|COMMAND|WHAT IT MUST DO ("nothing": no apt at all;
+# "nothing for signing": no signing package and no apt source)
 rows=(
-    "missing||Inst osslsigncode ($pinned_version-"
-    "of another version|2.5-4|Inst osslsigncode [2.5-4] ($pinned_version-"
-    "of the pinned version|$pinned_version-1~bpo12+1|nothing"
+    "missing||install-packages.sh|Inst osslsigncode ($pinned_version-"
+    "of another version|2.5-4|install-packages.sh|Inst osslsigncode [2.5-4] ($pinned_version-"
+    "of the pinned version|$pinned_version-1~bpo12+1|install-packages.sh|nothing"
+    "missing||unsigned test-release.sh|nothing for signing"
 )
 for row in "${rows[@]}"; do
-    IFS='|' read -r what version expected <<<"$row"
+    IFS='|' read -r what version command expected <<<"$row"
+    label="osslsigncode $what: $command"
     installed_osslsigncode "$version"
     rm -f "$work/sources.list.d/veltrane-backports.sources"
-    if ! said="$("$root/scripts/install-packages.sh" osslsigncode 2>&1)"; then
-        fail "osslsigncode $what: install-packages.sh failed: $said"
+    if ! said="$(run "$command" 2>&1)"; then
+        fail "$label failed: $said"
     elif [ "$expected" = nothing ]; then
         if [ -z "$said" ]; then
-            pass "osslsigncode $what: install-packages.sh leaves it"
+            pass "$label leaves it"
         else
-            fail "osslsigncode $what: install-packages.sh does something: $said"
+            fail "$label does something: $said"
+        fi
+    elif [ "$expected" = "nothing for signing" ]; then
+        installs="$(signing_installs "$said")"
+        if [ -z "$installs" ] && [ "$(sources)" = "$original_sources" ]; then
+            pass "$label installs nothing for signing and changes no apt source"
+        else
+            fail "$label installs for signing or changes apt's sources: $installs" \
+                "$(grep -E '^Adding ' <<<"$said" || true) $(diff <(echo "$original_sources") <(sources) || true)"
         fi
     elif [[ $said == *"$expected"* ]] && [ -f "$work/sources.list.d/veltrane-backports.sources" ]; then
-        pass "osslsigncode $what: install-packages.sh adds $codename-backports and installs $pinned_version"
+        pass "$label adds $codename-backports and installs $pinned_version"
     else
-        fail "osslsigncode $what: expected '$expected' and $codename-backports added, got: $(grep -v '^W: ' <<<"$said")"
+        fail "$label: expected '$expected' and $codename-backports added, got: $(grep -v '^W: ' <<<"$said")"
     fi
 done
 
