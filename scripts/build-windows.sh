@@ -177,8 +177,21 @@ build_toolkit() {
     echo "Built wxWidgets for $triple in $((SECONDS - started)) s: $prefix"
 }
 
-warnings_as_errors=OFF
-[ -n "${CI:-}" ] && warnings_as_errors=ON
+# A build folder configured before with other options is built anew,
+# which replaces a veltrane.exe that a release signed there: the checks
+# that compare it with dist/ then fail, so say why (a toolkit cache
+# elsewhere, under another HOME, say). The options are kept in the folder.
+say_if_options_changed() {
+    local build="$1" kept
+    shift
+    kept="$build/build-windows-options"
+    if [ -f "$kept" ] && ! printf '%s\n' "$@" | cmp -s - "$kept"; then
+        echo "$build was configured with other options, so it is built anew; a veltrane.exe that a release" \
+            "signed there is replaced, and dist/ no longer holds this build (scripts/release.sh makes both):" >&2
+        diff "$kept" <(printf '%s\n' "$@") >&2 || true
+    fi
+}
+
 variant="" count_window_cost=OFF
 if [ -n "${VELTRANE_COUNT_WINDOW_COST:-}" ]; then
     variant=-counted
@@ -191,12 +204,19 @@ for arch in "${archs[@]}"; do
     build_toolkit "$arch" "$prefix"
 
     build="$root/build/windows-$arch$variant"
-    cmake -S "$root" -B "$build" --toolchain "$root/cmake/toolchains/$triple.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=OFF \
-        -DVELTRANE_COUNT_WINDOW_COST="$count_window_cost" \
-        -DVELTRANE_WARNINGS_AS_ERRORS="$warnings_as_errors" \
-        -DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags" \
-        -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" >/dev/null
+    # Warnings are errors here in CI or not: the checks build the release's
+    # folder again, and a flag that followed the environment would make
+    # that relink the signed veltrane.exe, unsigned, so that it no longer
+    # matched the one the release's installer holds.
+    options=(--toolchain "$root/cmake/toolchains/$triple.cmake"
+        -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=OFF
+        -DVELTRANE_COUNT_WINDOW_COST="$count_window_cost"
+        -DVELTRANE_WARNINGS_AS_ERRORS=ON
+        -DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags"
+        -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config")
+    say_if_options_changed "$build" "${options[@]}"
+    cmake -S "$root" -B "$build" "${options[@]}" >/dev/null
+    printf '%s\n' "${options[@]}" >"$build/build-windows-options"
     nice -n 19 cmake --build "$build" -j"$(nproc)"
     echo "Built $build/veltrane.exe"
 done
