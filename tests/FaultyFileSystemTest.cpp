@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,65 +251,193 @@ TEST(FaultyFileSystem, ABrokenListingIsReported)
     }
 }
 
+// A rule that the fault file system cannot read must fail the test that
+// gave it, naming the line, and never run it without the fault nor pass
+// for a machine that cannot mount.
+TEST(FaultyFileSystem, ARuleThatCannotBeReadIsAnErrorNamingItsLine)
+{
+    const std::string manyCalls = "write-calls=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // faults of the second line, what the message must name
+        {"write-max=3x", "line 2: not a number: 3x"},
+        {"delay=-5", "line 2: not a number: -5"},
+        {"read-calls=", "line 2: no calls"},
+        {manyCalls, "line 2: more calls than the script can hold"},
+        {"lost=EWHAT", "line 2: unknown error EWHAT"},
+        {"list=3", "line 2: list=N:ERR without its error"},
+        {"shout=EIO", "line 2: unknown fault shout"},
+        {"delay", "line 2: fault without value"},
+        {"write-max=3\nstray words", "line 3: no path and tab"},
+    };
+    for (const auto& [faults, named] : cases) {
+        SCOPED_TRACE(faults);
+        TempFolder backing;
+        backing.Write("a.syx", Old());
+        FaultMount mount(backing, {{"/a.syx", "delay=1"}, {"/b.syx", faults}});
+        if (mount.UnreadableRules().empty())
+            SKIP_OR_FAIL_WITHOUT(mount);
+        EXPECT_NE(mount.UnreadableRules().find(named), std::string::npos) << mount.UnreadableRules();
+        EXPECT_TRUE(mount.Failure().empty()) << mount.Failure();
+    }
+}
+
+// When the toolkit logs a fault that a reached file meets, and so shows
+// its message box: some faults are taken in stride (a short or
+// interrupted call, a delay), and a failing write is only met by a file
+// that is written.
+enum class Logged
+{
+    Never,
+    WhenWritten,
+    Always
+};
+
+struct FileFault
+{
+    const char* faults;
+    Logged logged;
+};
+
 // Faults that a file can meet, each one a case above; a random tree draws
 // from them. Write faults that go on failing after part of a write are
 // left out: no program can put such a file back.
-const std::vector<const char*>& FileFaults()
+const std::vector<FileFault>& FileFaults()
 {
-    static const std::vector<const char*> faults = {
-        "write-max=3", "write-max=1",  "write-calls=EINTR", "write-calls=3,EIO", "write-calls=1,ESTALE",
-        "write=EIO",   "write=ENOSPC", "write=EDQUOT",      "lost=EIO",          "lost=ESTALE",
-        "read=EIO",    "read-max=2",   "read-calls=2,EIO",  "read-calls=EINTR",  "open=EACCES",
-        "open=EIO",    "open=ESTALE",  "stat=EIO",          "stat=ENOENT",       "delay=20",
+    static const std::vector<FileFault> faults = {
+        {"write-max=3", Logged::Never},
+        {"write-max=1", Logged::Never},
+        {"write-calls=EINTR", Logged::Never},
+        {"write-calls=3,EIO", Logged::WhenWritten},
+        {"write-calls=1,ESTALE", Logged::WhenWritten},
+        {"write=EIO", Logged::WhenWritten},
+        {"write=ENOSPC", Logged::WhenWritten},
+        {"write=EDQUOT", Logged::WhenWritten},
+        // The close fails whether or not anything was written.
+        {"lost=EIO", Logged::Always},
+        {"lost=ESTALE", Logged::Always},
+        {"read=EIO", Logged::Always},
+        {"read-max=2", Logged::Never},
+        // The second call fails however short the file.
+        {"read-calls=2,EIO", Logged::Always},
+        {"read-calls=EINTR", Logged::Never},
+        {"open=EACCES", Logged::Always},
+        {"open=EIO", Logged::Always},
+        {"open=ESTALE", Logged::Always},
+        // The look made by the open fails, and so the open.
+        {"stat=EIO", Logged::Always},
+        {"stat=ENOENT", Logged::Always},
+        {"delay=20", Logged::Never},
     };
     return faults;
 }
 
-class RandomFaultTree : public ::testing::TestWithParam<unsigned>
+struct TreeDraw
+{
+    unsigned seed;
+    // Only faults that the toolkit takes in stride, so that the run must
+    // end without its message box.
+    bool unloggedOnly;
+};
+
+std::ostream& operator<<(std::ostream& out, const TreeDraw& draw)
+{
+    return out << "seed " << draw.seed << (draw.unloggedOnly ? ", unlogged faults only" : "");
+}
+
+class RandomFaultTree : public ::testing::TestWithParam<TreeDraw>
 {
 };
 
 // A tree of some dozens of files in nested folders, each file and some
 // folders with a fault drawn at random: every line must match its file's
-// bytes, and every file outside a faulty folder must have its line.
+// bytes, every file outside a faulty folder must have its line, and the
+// toolkit's message box comes exactly when a reached file or folder met a
+// fault that the toolkit logs.
 TEST_P(RandomFaultTree, EveryLineMatchesItsFileAndNoneIsMissed)
 {
-    const unsigned seed = GetParam();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    const TreeDraw draw = GetParam();
+    SCOPED_TRACE(::testing::PrintToString(draw));
+    std::mt19937 random(draw.seed);
     const auto pick
         = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
     const std::vector<std::string> contents = {Old(), Old(), Old(), New(), Foreign(), Bytes({0xF0, 0x00})};
+    std::vector<FileFault> drawable;
+    for (const FileFault& fault : FileFaults()) {
+        if (!draw.unloggedOnly || fault.logged == Logged::Never)
+            drawable.push_back(fault);
+    }
 
     TempFolder backing;
     FaultMount::Rules rules;
     std::vector<std::string> folders = {"root"};
+    std::map<std::string, std::string> parentOf;
+    std::map<std::string, int> entriesOf; // the folder's files and folders
+    // Of a folder whose listing breaks: how many entries come first, -1
+    // where it cannot be opened at all.
+    std::map<std::string, int> listedEntriesOf;
     std::set<std::string> faultyFolders;
     for (int i = 0; i < 12; ++i) {
-        const std::string folder = folders[pick(folders.size())] + "/d" + std::to_string(i);
+        const std::string parent = folders[pick(folders.size())];
+        const std::string folder = parent + "/d" + std::to_string(i);
         folders.push_back(folder);
+        parentOf[folder] = parent;
+        ++entriesOf[parent];
         backing.MakeFolder(folder);
-        if (pick(6) == 0) {
-            rules["/" + folder] = pick(2) == 0 ? "opendir=EIO" : "list=" + std::to_string(pick(4)) + ":EIO";
+        if (!draw.unloggedOnly && pick(6) == 0) {
+            if (pick(2) == 0) {
+                rules["/" + folder] = "opendir=EIO";
+                listedEntriesOf[folder] = -1;
+            } else {
+                listedEntriesOf[folder] = static_cast<int>(pick(4));
+                rules["/" + folder] = "list=" + std::to_string(listedEntriesOf[folder]) + ":EIO";
+            }
             faultyFolders.insert(folder);
         }
     }
     std::map<std::string, std::string> before; // by name, each name unique
     std::map<std::string, std::string> pathOf;
+    std::map<std::string, const FileFault*> faultOf;
     for (int i = 0; i < 48; ++i) {
         const std::string name = "f" + std::to_string(i) + (pick(2) == 0 ? ".syx" : ".SYX");
-        const std::string path = folders[pick(folders.size())] + "/" + name;
+        const std::string folder = folders[pick(folders.size())];
+        const std::string path = folder + "/" + name;
         before[name] = contents[pick(contents.size())];
         pathOf[name] = path;
+        ++entriesOf[folder];
         backing.Write(path, before[name]);
-        if (pick(3) != 0)
-            rules["/" + path] = FileFaults()[pick(FileFaults().size())];
+        if (pick(3) != 0) {
+            faultOf[name] = &drawable[pick(drawable.size())];
+            rules["/" + path] = faultOf[name]->faults;
+        }
     }
+
+    // A folder is walked whole when no fault of its own or above it
+    // breaks its listing; a listing breaks only before its last entry.
+    std::map<std::string, bool> walkedWhole = {{"root", true}};
+    bool expectMessageBox = false;
+    for (const std::string& folder : folders) {
+        if (folder == "root")
+            continue;
+        const bool reached = walkedWhole[parentOf[folder]];
+        const bool breaks = faultyFolders.count(folder) != 0 && listedEntriesOf[folder] < entriesOf[folder];
+        walkedWhole[folder] = reached && !breaks;
+        expectMessageBox = expectMessageBox || (reached && breaks);
+    }
+    for (const auto& [name, fault] : faultOf) {
+        const std::string folder = pathOf[name].substr(0, pathOf[name].rfind('/'));
+        const bool written = before[name].compare(0, 4, OldHeader()) == 0;
+        if (walkedWhole[folder]
+            && (fault->logged == Logged::Always || (fault->logged == Logged::WhenWritten && written)))
+            expectMessageBox = true;
+    }
+    // The unlogged draws exist to end without the box.
+    ASSERT_TRUE(!draw.unloggedOnly || !expectMessageBox);
+
     FaultMount mount(backing, rules);
     SKIP_OR_FAIL_WITHOUT(mount);
 
     RunningProgram program({(mount / "root").string()});
-    const RunOutcome outcome = RunToTheEnd(program, !rules.empty());
+    const RunOutcome outcome = RunToTheEnd(program, expectMessageBox);
 
     EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
     std::set<std::string> reported;
@@ -331,6 +460,9 @@ TEST_P(RandomFaultTree, EveryLineMatchesItsFileAndNoneIsMissed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomFaultTree, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomFaultTree,
+                         ::testing::Values(TreeDraw {1, false}, TreeDraw {2, false}, TreeDraw {3, false},
+                                           TreeDraw {4, false}, TreeDraw {5, false}, TreeDraw {6, false},
+                                           TreeDraw {7, true}, TreeDraw {8, true}));
 
 } // namespace

@@ -11,9 +11,13 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
+
+// faultfs.c's exit status for a rule it cannot read.
+constexpr int FaultfsRulesUnreadable = 65;
 
 bool IsMountPoint(const std::filesystem::path& path)
 {
@@ -41,10 +45,13 @@ FaultMount::FaultMount(const TempFolder& backing, const Rules& rules)
             out << path << '\t' << faults << '\n';
     }
 
+    const auto messagesFile = rulesFolder / "messages";
     pid = fork();
     if (pid == 0) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
+        const int messages = open(messagesFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(messages, STDERR_FILENO);
         execl(VELTRANE_FAULTFS, VELTRANE_FAULTFS, rulesFile.c_str(), backing.Path().c_str(), Path().c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
@@ -54,7 +61,12 @@ FaultMount::FaultMount(const TempFolder& backing, const Rules& rules)
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             pid = -1;
-            failure = "veltrane-faultfs could not mount (no right to mount here?)";
+            std::ifstream in(messagesFile);
+            const std::string messages {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (WIFEXITED(status) && WEXITSTATUS(status) == FaultfsRulesUnreadable)
+                unreadableRules = messages;
+            else
+                failure = "veltrane-faultfs could not mount (no right to mount here?): " + messages;
             return;
         }
         if (std::chrono::steady_clock::now() > limit) {

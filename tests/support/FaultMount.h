@@ -27,6 +27,9 @@ public:
 
     // Why no mount could be made here, or empty when it is made.
     const std::string& Failure() const { return failure; }
+    // What faultfs said of a rule it could not read, or empty: the test's
+    // own mistake, never the machine's.
+    const std::string& UnreadableRules() const { return unreadableRules; }
     const std::filesystem::path& Path() const { return mountPoint.Path(); }
     std::filesystem::path operator/(const std::string& relative) const { return Path() / relative; }
 
@@ -34,14 +37,17 @@ private:
     TempFolder mountPoint;
     TempFolder rulesFolder;
     std::string failure;
+    std::string unreadableRules;
     pid_t pid = -1;
 };
 
 // Skips the test where this machine cannot mount a file system in user
 // space (no /dev/fuse, or no right to mount), and fails it there in CI,
-// which must run it.
+// which must run it. Rules that faultfs cannot read fail it everywhere.
 #define SKIP_OR_FAIL_WITHOUT(mount)                                                                          \
     do {                                                                                                     \
+        if (!(mount).UnreadableRules().empty())                                                              \
+            FAIL() << "the fault rules cannot be read: " << (mount).UnreadableRules();                       \
         if (!(mount).Failure().empty()) {                                                                    \
             if (std::getenv("CI") != nullptr)                                                                \
                 FAIL() << "CI must run the fault tests: " << (mount).Failure();                              \

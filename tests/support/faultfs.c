@@ -24,8 +24,9 @@
 //   read-delay=MS     every read waits first
 //
 // ERR is an errno name (EIO, EACCES, ENOENT, ESTALE, ENOSPC, EDQUOT, EINTR,
-// ...). Files are opened with direct I/O, so that the program's calls
-// reach the rules one for one. Calls on each open file are counted apart.
+// ...); N and MS are plain decimal numbers. A line it cannot read ends the
+// program with status 65 before it mounts, naming the line. Files are opened with direct I/O, so that the
+// program's calls reach the rules one for one. Calls on each open file are counted apart.
 
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
@@ -81,35 +82,67 @@ static const struct
     {"EDQUOT", EDQUOT}, {"EINTR", EINTR},   {"EPERM", EPERM},   {"EROFS", EROFS},   {"EAGAIN", EAGAIN},
 };
 
+// Where the rules are read: a line that cannot be read ends the program
+// with RulesUnreadable, naming the line, so that a test with a mistaken
+// rule fails for it instead of running without the fault.
+enum
+{
+    RulesUnreadable = 65
+};
+static const char* RulesFile;
+static int RuleLine;
+static char RuleText[4096];
+
+_Noreturn static void Unreadable(const char* what, const char* item)
+{
+    fprintf(stderr, "veltrane-faultfs: %s line %d: %s %s in \"%s\"\n", RulesFile, RuleLine, what, item,
+            RuleText);
+    exit(RulesUnreadable);
+}
+
 static int ErrorNamed(const char* name)
 {
     for (size_t i = 0; i < sizeof ErrorNames / sizeof ErrorNames[0]; ++i) {
         if (strcmp(ErrorNames[i].name, name) == 0)
             return ErrorNames[i].value;
     }
-    fprintf(stderr, "veltrane-faultfs: unknown error %s\n", name);
-    exit(2);
+    Unreadable("unknown error", name);
+    return 0;
+}
+
+// A count or milliseconds: digits only, nothing after them.
+static int NumberIn(const char* text)
+{
+    char* end = NULL;
+    errno = 0;
+    const long value = strtol(text, &end, 10);
+    if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value > 1000000000L)
+        Unreadable("not a number:", text);
+    return (int)value;
 }
 
 static int ParseCalls(char* text, struct Call* calls)
 {
     int count = 0;
-    for (char* item = strtok(text, ","); item != NULL && count < MaxCalls; item = strtok(NULL, ",")) {
+    char* saved = NULL;
+    for (char* item = strtok_r(text, ",", &saved); item != NULL; item = strtok_r(NULL, ",", &saved)) {
+        if (count == MaxCalls)
+            Unreadable("more calls than the script can hold (16):", item);
         if (item[0] == 'E')
             calls[count++] = (struct Call) {NoLimit, ErrorNamed(item)};
         else
-            calls[count++] = (struct Call) {atoi(item), 0};
+            calls[count++] = (struct Call) {NumberIn(item), 0};
     }
+    if (count == 0)
+        Unreadable("no calls in", "the script");
     return count;
 }
 
 static void ParseFault(struct Rule* rule, char* fault)
 {
     char* value = strchr(fault, '=');
-    if (value == NULL) {
-        fprintf(stderr, "veltrane-faultfs: fault without value: %s\n", fault);
-        exit(2);
-    }
+    if (value == NULL)
+        Unreadable("fault without value:", fault);
     *value++ = '\0';
     if (strcmp(fault, "stat") == 0)
         rule->statError = ErrorNamed(value);
@@ -120,32 +153,30 @@ static void ParseFault(struct Rule* rule, char* fault)
     else if (strcmp(fault, "list") == 0) {
         char* error = strchr(value, ':');
         if (error == NULL)
-            exit(2);
+            Unreadable("list=N:ERR without its error:", value);
         *error++ = '\0';
-        rule->listAfter = atoi(value);
+        rule->listAfter = NumberIn(value);
         rule->listError = ErrorNamed(error);
     } else if (strcmp(fault, "read") == 0)
         rule->readError = ErrorNamed(value);
     else if (strcmp(fault, "read-max") == 0)
-        rule->readMax = atoi(value);
+        rule->readMax = NumberIn(value);
     else if (strcmp(fault, "read-calls") == 0)
         rule->readCallCount = ParseCalls(value, rule->readCalls);
     else if (strcmp(fault, "write") == 0)
         rule->writeError = ErrorNamed(value);
     else if (strcmp(fault, "write-max") == 0)
-        rule->writeMax = atoi(value);
+        rule->writeMax = NumberIn(value);
     else if (strcmp(fault, "write-calls") == 0)
         rule->writeCallCount = ParseCalls(value, rule->writeCalls);
     else if (strcmp(fault, "lost") == 0)
         rule->lostError = ErrorNamed(value);
     else if (strcmp(fault, "delay") == 0)
-        rule->delayMs = atoi(value);
+        rule->delayMs = NumberIn(value);
     else if (strcmp(fault, "read-delay") == 0)
-        rule->readDelayMs = atoi(value);
-    else {
-        fprintf(stderr, "veltrane-faultfs: unknown fault %s\n", fault);
-        exit(2);
-    }
+        rule->readDelayMs = NumberIn(value);
+    else
+        Unreadable("unknown fault", fault);
 }
 
 static void ReadRules(const char* file)
@@ -153,15 +184,22 @@ static void ReadRules(const char* file)
     FILE* rules = fopen(file, "r");
     if (rules == NULL) {
         perror(file);
-        exit(2);
+        exit(RulesUnreadable);
     }
+    RulesFile = file;
     char* line = NULL;
     size_t size = 0;
-    while (getline(&line, &size, rules) != -1 && RuleCount < MaxRules) {
+    while (getline(&line, &size, rules) != -1) {
+        ++RuleLine;
         line[strcspn(line, "\n")] = '\0';
-        char* faults = strchr(line, '\t');
-        if (faults == NULL)
+        snprintf(RuleText, sizeof RuleText, "%s", line);
+        if (line[0] == '\0')
             continue;
+        char* faults = strchr(line, '\t');
+        if (faults == NULL || faults == line)
+            Unreadable("no path and tab before the faults:", "");
+        if (RuleCount == MaxRules)
+            Unreadable("more rules than can be held (4096):", "");
         *faults++ = '\0';
         struct Rule* rule = &Rules[RuleCount++];
         memset(rule, 0, sizeof *rule);
