@@ -10,6 +10,11 @@
 
 typedef struct _XDisplay Display;
 
+// The slowest answer that a window may give while the program works: a
+// click waits as long, and well under the 5 s after which desktops call a
+// window hung.
+constexpr std::chrono::milliseconds AnswerLimit {500};
+
 // Asks a program's window whether it still answers, as a window manager
 // does (_NET_WM_PING): GDK answers from its event loop, where it would
 // handle a click or a key, so the time to answer is how long a click
