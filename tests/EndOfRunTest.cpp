@@ -1,6 +1,7 @@
 // The end of a run whose work the toolkit logged errors for: however and
 // whenever the user ends it, at once or a while after Quit is enabled, the
-// program ends as always, and the log's entries have been shown.
+// program ends as always, and the log's entries have been shown before
+// Quit was enabled.
 
 #include "support/CaseNames.h"
 #include "support/Fixtures.h"
@@ -11,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -72,11 +74,11 @@ TEST_P(EndOfRunTest, TheProgramEndsAsAlwaysAndTheLogIsShown)
     // The log is shown, and closed by the user, before Quit is enabled.
     // Quit is asked for as often as the accessibility interface answers,
     // so that "at once" is within a few dozen milliseconds of its enabling.
-    bool logShown = false;
+    bool logShownBeforeQuit = false;
     const auto limit = std::chrono::steady_clock::now() + 60s;
     while (!program.IsQuitEnabled() && !program.HasExited() && std::chrono::steady_clock::now() < limit) {
         if (program.IsMessageBoxShown()) {
-            logShown = true;
+            logShownBeforeQuit = true;
             program.DismissMessageBox();
         }
         std::this_thread::sleep_for(5ms);
@@ -86,12 +88,14 @@ TEST_P(EndOfRunTest, TheProgramEndsAsAlwaysAndTheLogIsShown)
         std::this_thread::sleep_for(1s);
     End(program, c.ending);
     // The user goes on as a user would: reads and closes a log that
-    // comes, and ends the program again if it is still there.
+    // comes (none should, by now), and ends the program again if it is
+    // still there.
+    bool logShownAfterQuit = false;
     const auto end = std::chrono::steady_clock::now() + 30s;
     auto lastTry = std::chrono::steady_clock::now();
     while (!program.HasExited() && std::chrono::steady_clock::now() < end) {
         if (program.IsMessageBoxShown()) {
-            logShown = true;
+            logShownAfterQuit = true;
             program.DismissMessageBox();
             lastTry = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(100ms);
@@ -104,7 +108,8 @@ TEST_P(EndOfRunTest, TheProgramEndsAsAlwaysAndTheLogIsShown)
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(program.WaitForExit(1s), ProgramExitStatus);
-    EXPECT_TRUE(logShown) << "the program ended without showing what the toolkit logged";
+    EXPECT_TRUE(logShownBeforeQuit) << "Quit was enabled before what the toolkit logged was shown";
+    EXPECT_FALSE(logShownAfterQuit) << "the toolkit's log came after Quit was enabled";
 }
 
 // A close asked while the work runs is carried out once it is done, and
@@ -133,6 +138,37 @@ TEST(EndOfRun, ACloseAskedDuringTheWorkWaitsForTheLog)
     EXPECT_EQ(ReadAll(folder / "last.syx"), NewHeader());
 }
 
+// A library of a thousand and more files that cannot be opened: the
+// toolkit's log must still fit the screen (the tests' display is
+// 1280x1024), with the button that closes it on the screen.
+TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreen)
+{
+    constexpr int Entries = 2000;
+    TempFolder folder;
+    for (int i = 0; i < Entries; ++i) {
+        const auto locked = folder.Write("locked-" + std::to_string(i) + ".syx", OldHeader());
+        chmod(locked.c_str(), 0444);
+    }
+    RunningProgram::Options options;
+    options.withoutFileModeOverride = true;
+    RunningProgram program({folder.Path().string()}, options);
+    ASSERT_TRUE(program.WaitForMessageBox(120s)) << "the log was not shown";
+
+    const ScreenRect screen {0, 0, 1280, 1024};
+    const auto box = program.MessageBoxExtents();
+    const auto button = program.MessageBoxButtonExtents();
+    ASSERT_TRUE(box && button) << "the message box or its button is not visible to a screen reader";
+    EXPECT_TRUE(screen.Contains(*box))
+        << box->width << "x" << box->height << " at " << box->x << "," << box->y;
+    EXPECT_TRUE(screen.Contains(*button)) << "the button at " << button->x << "," << button->y;
+    program.DismissMessageBox();
+    ASSERT_TRUE(program.WaitUntilQuitEnabled());
+    const std::string status = program.StatusText();
+    EXPECT_EQ(std::count(status.begin(), status.end(), '\n'), Entries);
+    program.ClickQuit();
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
+}
+
 std::vector<EndingCase> EndingCases()
 {
     std::vector<EndingCase> cases;
@@ -147,7 +183,7 @@ std::vector<EndingCase> EndingCases()
         for (const auto& ending : endings) {
             for (const bool atOnce : {true, false}) {
                 cases.push_back({std::to_string(entries) + "Entries_" + ending.name
-                                     + (atOnce ? "_AtOnce" : "_AfterTheLog"),
+                                     + (atOnce ? "_AtOnce" : "_ASecondLater"),
                                  entries, ending.ending, atOnce});
             }
         }

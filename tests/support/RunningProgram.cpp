@@ -383,19 +383,42 @@ void RunningProgram::AskToClose()
     SendCloseRequest(window);
 }
 
+namespace {
+
+// The button that closes the message box `window`.
+AccessibleRef MessageBoxButton(AtspiAccessible* window)
+{
+    return FindDescendant(window, [](AtspiAccessible* a) {
+        const std::string name = NameOf(a);
+        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON
+            && (name == "OK" || name == "Close") && HasState(a, ATSPI_STATE_SHOWING);
+    });
+}
+
+} // namespace
+
 void RunningProgram::DismissMessageBox()
 {
     AccessibleRef window = FindMessageWindow(pid);
     if (!window)
         throw std::runtime_error("no message box");
-    AccessibleRef button = FindDescendant(window.object, [](AtspiAccessible* a) {
-        const std::string name = NameOf(a);
-        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON
-            && (name == "OK" || name == "Close") && HasState(a, ATSPI_STATE_SHOWING);
-    });
+    AccessibleRef button = MessageBoxButton(window.object);
     if (!button)
         throw std::runtime_error("no button to close the message box");
     Click(button.object);
+}
+
+std::optional<ScreenRect> RunningProgram::MessageBoxExtents()
+{
+    AccessibleRef window = FindMessageWindow(pid);
+    return window ? ExtentsOf(window.object) : std::nullopt;
+}
+
+std::optional<ScreenRect> RunningProgram::MessageBoxButtonExtents()
+{
+    AccessibleRef window = FindMessageWindow(pid);
+    AccessibleRef button = window ? MessageBoxButton(window.object) : AccessibleRef();
+    return button ? ExtentsOf(button.object) : std::nullopt;
 }
 
 std::optional<int> RunningProgram::WaitForExit(std::chrono::seconds limit)

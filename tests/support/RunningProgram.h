@@ -73,6 +73,9 @@ public:
     void AskToClose();
     // Clicks OK or Close in the message box of the toolkit's log.
     void DismissMessageBox();
+    // Where that message box and its OK or Close button are on the screen.
+    std::optional<ScreenRect> MessageBoxExtents();
+    std::optional<ScreenRect> MessageBoxButtonExtents();
     // Whether the process has ended; it is not waited for.
     bool HasExited();
     // The exit status, once the process has ended within the limit.
