@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Paths in this form reach the file system as they are, past the 260
@@ -81,8 +84,17 @@ NativePath WalkRootPath(const wxString& root)
     return ExtendedPrefix + full;
 }
 
+// The file-id information of GetFileInformationByHandleEx, as Windows 8
+// and later define it; older headers and systems lack it.
+struct FileIdInformation
+{
+    ULONGLONG VolumeSerialNumber;
+    BYTE FileId[16];
+};
+constexpr int FileIdInformationClass = 18; // FileIdInfo
+
 // The folder is opened, through any links and junctions, only to read its
-// volume's serial number and file index: it is listed by its path, and a
+// volume's serial number and file id: it is listed by its path, and a
 // handle kept open would stop the user from renaming it meanwhile.
 ListedFolderHandle OpenFolder(ListedFolder* /*parent*/, const NativePath& path, const NativeChar* /*name*/,
                               FolderIdentity& identity)
@@ -95,13 +107,23 @@ ListedFolderHandle OpenFolder(ListedFolder* /*parent*/, const NativePath& path, 
     BY_HANDLE_FILE_INFORMATION information;
     const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
     const DWORD error = ::GetLastError();
+    FileIdInformation idInformation;
+    const bool wideKnown = known
+        && ::GetFileInformationByHandleEx(handle,
+                                          static_cast<FILE_INFO_BY_HANDLE_CLASS>(FileIdInformationClass),
+                                          &idInformation, sizeof idInformation)
+            != 0;
     ::CloseHandle(handle);
     if (!known) {
         ::SetLastError(error);
         return nullptr;
     }
-    identity = {information.dwVolumeSerialNumber,
-                (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    WideFileId wide {idInformation.VolumeSerialNumber, {}};
+    if (wideKnown)
+        std::copy(std::begin(idInformation.FileId), std::end(idInformation.FileId), wide.fileId.begin());
+    identity = ChooseFolderIdentity(wideKnown ? &wide : nullptr, information.dwVolumeSerialNumber,
+                                    (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32)
+                                        | information.nFileIndexLow);
     return ListedFolderHandle(new ListedFolder(path));
 }
 

@@ -79,7 +79,7 @@ ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& /*path*/, 
         errno = error;
         return nullptr;
     }
-    identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    identity = {static_cast<std::uint64_t>(status.st_dev), 0, static_cast<std::uint64_t>(status.st_ino)};
     return folder;
 }
 
