@@ -9,8 +9,9 @@
 // reads them from the list it has just emptied: with two entries or more
 // it reads through a null pointer and the program crashes. The log put in
 // its place here shows the same entries in the same box, newest first, as
-// the toolkit means to. Where the toolkit has its list dialog, its own log
-// stays.
+// the toolkit means to, as many as fit the screen and then how many more
+// there were. Where the toolkit has its list dialog, whose list scrolls,
+// its own log stays.
 void UseToolkitLogShowingEveryEntry();
 
 #endif
