@@ -5,12 +5,16 @@
 # reporting the error only at the close, as network shares and user-space
 # mounts do. tests/support/faultfs.c, built here, mounts such a folder;
 # Wine hands the host's short writes and errors through to the program.
-# Every header must end old or new, never between, and a line that says
-# the file changed must find it changed. Wine does not hand a close's
-# error to the program (docs/windows.md): a lost write is then reported as
-# a change, which the check says rather than hides.
-# Needs /dev/fuse and the right to mount, as root has; without them the
-# check is not run, except in CI, where it fails.
+# Every header must end old or new, never between, every file must have
+# its line, and a line that says the file changed must find it changed.
+# What this tells of Wine rather than of the program is said as such: Wine
+# completes a short write before the program sees it (the program's own
+# completion is tested on Linux, tests/FaultyFileSystemTest.cpp), and does
+# not hand a close's error to the program (docs/windows.md), so that a
+# lost write may be reported as a change.
+# Needs /dev/fuse and the right to mount for other users (allow_other), as
+# root has; without them the check is not run, except in CI, where it
+# fails.
 # Expects $root, $tmp and $wine; uses pass and fail, hex_bytes and the
 # headers (scripts/lib.sh), scripts/wine-session.sh and
 # scripts/wine-probe.sh. Defines check_write_faults ARCH BUILD.
@@ -22,6 +26,10 @@ check_write_faults() {
     read -ra fuse_flags < <(pkg-config --cflags --libs fuse3 2>/dev/null || true)
     if [ ! -w /dev/fuse ]; then
         unable="no /dev/fuse to mount a file system in user space"
+    elif [ "$(id -u)" -ne 0 ] && ! grep -qs '^[[:space:]]*user_allow_other' /etc/fuse.conf; then
+        # Wine's server runs as this user, but the mount is made for others
+        # too, which only root may do unless fuse.conf allows it.
+        unable="only root may mount for other users here (no user_allow_other in /etc/fuse.conf)"
     elif ! gcc -O2 -o "$tmp/veltrane-faultfs" "$root/tests/support/faultfs.c" "${fuse_flags[@]}" \
         2>"$dir.build.log"; then
         unable="the fault file system did not build: $(tail -n 3 "$dir.build.log")"
@@ -40,9 +48,12 @@ check_write_faults() {
         /patches/part-failed.syx write-calls=3,EIO /patches/lost.syx lost=EIO >"$dir/rules"
     "$tmp/veltrane-faultfs" "$dir/rules" "$dir/backing" "$dir/mount" 2>"$dir/faultfs.log" &
     local faultfs=$! deadline=$((SECONDS + 10))
-    until mountpoint -q "$dir/mount" || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
+    until mountpoint -q "$dir/mount" || ! kill -0 "$faultfs" 2>/dev/null || [ $SECONDS -ge $deadline ]; do
+        sleep 0.05
+    done
     if ! mountpoint -q "$dir/mount"; then
         kill "$faultfs" 2>/dev/null || true
+        stop_fault_file_system "$faultfs"
         fail "$arch: write faults: the fault file system did not mount: $(tail -n 3 "$dir/faultfs.log")"
         return
     fi
@@ -55,7 +66,7 @@ check_write_faults() {
     if ! probe_run "$probed" "$build" "$build/veltrane.exe" "$dir/mount/patches"; then
         fail "$arch: write faults: the probe could not watch the run: $(tail -n 3 "$probed/probe.log")"
     else
-        local problems=() old new header line
+        local problems=() notes=() old new header line
         old="$(hex_bytes "$OLD_HEADER" | od -An -tx1 | xargs)"
         new="$(hex_bytes "$NEW_HEADER" | od -An -tx1 | xargs)"
         for name in short-3 short-1 part-failed lost healthy; do
@@ -63,23 +74,38 @@ check_write_faults() {
             line="$(grep "^$name.syx: " "$probed/lines.txt" || true)"
             if [ "$header" != "$old" ] && [ "$header" != "$new" ]; then
                 problems+=("$name.syx holds the header $header, neither old nor new")
+            elif [ -z "$line" ]; then
+                problems+=("no line for $name.syx")
             elif [ "$line" = "$name.syx: successfully changed" ] && [ "$header" = "$old" ] && [ "$name" = lost ]; then
-                echo "$arch: write faults: as documented, Wine hid the lost write's error at the close: '$line' with the old header"
+                notes+=("as documented, Wine hid the lost write's error at the close: '$line' with the old header")
             elif [ "$line" = "$name.syx: successfully changed" ] && [ "$header" != "$new" ]; then
                 problems+=("'$line' but the header is $header")
             elif [ "$line" = "$name.syx: write error" ] && [ "$header" != "$old" ]; then
                 problems+=("'$line' but the header is $header")
+            elif [ "$line" != "$name.syx: successfully changed" ] && [ "$line" != "$name.syx: write error" ]; then
+                problems+=("'$line' for a file with the old header")
             elif [ "$name" = part-failed ] && [ "$line" != "$name.syx: write error" ]; then
                 problems+=("'$line' for a write that failed part-way")
-            elif [ "$name" != lost ] && [ "$name" != part-failed ] && [ "$line" != "$name.syx: successfully changed" ]; then
-                problems+=("'$line' for a write that the file system completes in parts")
+            elif [ "${name%-*}" = short ] || [ "$name" = healthy ]; then
+                [ "$line" = "$name.syx: successfully changed" ] ||
+                    problems+=("'$line' for a write that the file system completes in parts")
             fi
         done
         probe_ended_normally "$probed" || problems+=("the program ended with $(probe_measure "$probed" exit_code)")
-        pass_if_none "$arch: write faults: short writes completed, every header old or new, every line true to it but where Wine hides an error" \
+        local note
+        for note in "${notes[@]}"; do echo "$arch: write faults: $note"; done
+        pass_if_none "$arch: write faults: a write failed part-way put back and reported, every file with its line, every header old or new and true to its line (short writes: completed by Wine before the program; a lost write: as Wine reports it)" \
             "$arch: write faults:" "${problems[@]}"
     fi
     umount "$dir/mount" 2>/dev/null || umount -l "$dir/mount" 2>/dev/null || true
-    wait "$faultfs" 2>/dev/null || true
+    stop_fault_file_system "$faultfs"
+    wait_for_end "$closer" 100 || kill "$closer" 2>/dev/null || true
     wait "$closer" 2>/dev/null || true
+}
+
+# Waits up to 10 s for the fault file system PID to end once unmounted,
+# then ends it.
+stop_fault_file_system() {
+    wait_for_end "$1" 100 || kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
 }

@@ -1,0 +1,111 @@
+/* Reads what a user sees of the program while the toolkit's log box is up:
+ *
+ *   read_log_box.exe OUT_FILE
+ *
+ * Finds the shown message box titled "Veltrane Error" and the window
+ * titled "Veltrane" of the same process, and writes to OUT_FILE, in UTF-8,
+ * three lines, then the box's text:
+ *   quit_enabled=0|1                  the window's Quit button
+ *   box=X,Y,W,H button=X,Y,W,H        the box and its button on the screen
+ *   screen=W,H
+ * Exits with 2 when either window or a button is not found. */
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+struct Search
+{
+    const wchar_t* title;
+    DWORD processId; /* 0: any */
+    HWND found;
+};
+
+static BOOL CALLBACK MatchTitle(HWND window, LPARAM data)
+{
+    struct Search* search = (struct Search*)data;
+    wchar_t title[64];
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (IsWindowVisible(window) && GetWindowTextW(window, title, 64) > 0 && wcscmp(title, search->title) == 0
+        && (search->processId == 0 || processId == search->processId)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static HWND FindTopWindow(const wchar_t* title, DWORD processId)
+{
+    struct Search search = {title, processId, NULL};
+    EnumWindows(MatchTitle, (LPARAM)&search);
+    return search.found;
+}
+
+/* The message box's text is its one static control with text (the other
+ * holds the icon). */
+static BOOL CALLBACK MatchText(HWND child, LPARAM data)
+{
+    wchar_t className[16];
+    if (GetClassNameW(child, className, 16) > 0 && _wcsicmp(className, L"Static") == 0
+        && GetWindowTextLengthW(child) > 0) {
+        *(HWND*)data = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static int Fail(const char* what)
+{
+    fprintf(stderr, "read_log_box: %s\n", what);
+    return 2;
+}
+
+int main(void)
+{
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == NULL || count != 2)
+        return Fail("usage: read_log_box.exe OUT_FILE");
+    HWND box = FindTopWindow(L"Veltrane Error", 0);
+    if (!box)
+        return Fail("no log box is shown");
+    DWORD processId = 0;
+    GetWindowThreadProcessId(box, &processId);
+    HWND dialog = FindTopWindow(L"Veltrane", processId);
+    HWND quit = dialog ? FindWindowExW(dialog, NULL, L"Button", L"Quit") : NULL;
+    if (!quit)
+        return Fail("the box's program has no window with a Quit button");
+    HWND textControl = NULL;
+    EnumChildWindows(box, MatchText, (LPARAM)&textControl);
+    if (!textControl)
+        return Fail("the box shows no text");
+    HWND button = FindWindowExW(box, NULL, L"Button", NULL);
+    RECT boxRect, buttonRect;
+    if (!button || !GetWindowRect(box, &boxRect) || !GetWindowRect(button, &buttonRect))
+        return Fail("the box has no button");
+
+    const int length = GetWindowTextLengthW(textControl);
+    wchar_t* text = calloc((size_t)length + 1, sizeof(wchar_t));
+    const int read = GetWindowTextW(textControl, text, length + 1);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, read, NULL, 0, NULL, NULL);
+    char* utf8 = malloc((size_t)bytes + 1);
+    WideCharToMultiByte(CP_UTF8, 0, text, read, utf8, bytes, NULL, NULL);
+
+    FILE* out = _wfopen(arguments[1], L"wb");
+    if (!out)
+        return Fail("cannot open OUT_FILE");
+    const int written = fprintf(
+        out, "quit_enabled=%d\nbox=%ld,%ld,%ld,%ld button=%ld,%ld,%ld,%ld\nscreen=%d,%d\n",
+        IsWindowEnabled(quit) ? 1 : 0, boxRect.left, boxRect.top, boxRect.right - boxRect.left,
+        boxRect.bottom - boxRect.top, buttonRect.left, buttonRect.top, buttonRect.right - buttonRect.left,
+        buttonRect.bottom - buttonRect.top, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const size_t body = fwrite(utf8, 1, (size_t)bytes, out);
+    if (fclose(out) != 0 || written <= 0 || body != (size_t)bytes)
+        return Fail("cannot write OUT_FILE");
+    return 0;
+}
