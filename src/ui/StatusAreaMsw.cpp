@@ -1,6 +1,6 @@
 #include "StatusArea.h"
 
-#include "WineEditRoom.h"
+#include "WineEditRoomMsw.h"
 
 #include <wx/msw/wrapwin.h>
 #include <wx/panel.h>

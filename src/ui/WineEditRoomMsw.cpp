@@ -1,4 +1,4 @@
-#include "WineEditRoom.h"
+#include "WineEditRoomMsw.h"
 
 #include <algorithm>
 
