@@ -28,6 +28,9 @@ export VELTRANE_QUIET_FILES="${VELTRANE_QUIET_FILES:-20000}"
 # the library is that of the scale check.
 export VELTRANE_TAIL_LAG_MS="${VELTRANE_TAIL_LAG_MS:-6000}"
 export VELTRANE_TAIL_FILES="${VELTRANE_TAIL_FILES:-20000}"
+# The finished window's resizes cost the same per line there, ten times
+# dearer: a smaller library has as many lines to each piece.
+export VELTRANE_RESIZE_FILES="${VELTRANE_RESIZE_FILES:-5000}"
 
 version="$(project_version)"
 if [ ! -f "$root/dist/veltrane-$version-windows-i686-setup.exe" ]; then

@@ -27,6 +27,10 @@
 #                  200 ms while the program works and the window resized
 #                  twice: the lines showing follow the work, whole and in
 #                  order, and fill the area at each size
+#   resize.sh      the finished window of 30,000 lines resized once and
+#                  dragged in ten steps: each size taken and every probe
+#                  answered within the limit, the whole text back after
+#                  each, the same, scrolled as the user left it
 #   quiet-walk.sh  a library of 200,000 samples and one patch: the window
 #                  answers the probe while the walk has no line to show
 #   wrap.sh        a line too long for the status area wraps after blanks,
@@ -41,13 +45,14 @@
 # VELTRANE_WINE_I686=1 there (scripts/test-windows-i686.sh does, inside a
 # virtual machine). VELTRANE_SCALE_FILES sets the size of the library of
 # scale.sh, VELTRANE_TAIL_FILES that of tail.sh, VELTRANE_TAIL_LAG_MS how
-# far its status area may lag the work, VELTRANE_QUIET_FILES that of
-# quiet-walk.sh,
+# far its status area may lag the work, VELTRANE_RESIZE_FILES that of
+# resize.sh, VELTRANE_QUIET_FILES that of quiet-walk.sh,
 # VELTRANE_ANSWER_LIMIT_MS the slowest answer to the probe allowed
 # (500 ms; an emulated processor needs more),
 # VELTRANE_HELD_INPUT_FILES the size of the library that held-input.sh
-# stops half-way, and VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy
-# rather than make.
+# stops half-way, VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy
+# rather than make, and VELTRANE_WINE_CHECKS the checks to run, by their
+# files' names without .sh ("tail resize"; all of them when unset).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
@@ -62,6 +67,7 @@ source "$root/scripts/wine-checks/write-faults.sh"
 source "$root/scripts/wine-checks/walk.sh"
 source "$root/scripts/wine-checks/scale.sh"
 source "$root/scripts/wine-checks/tail.sh"
+source "$root/scripts/wine-checks/resize.sh"
 source "$root/scripts/wine-checks/quiet-walk.sh"
 source "$root/scripts/wine-checks/wrap.sh"
 source "$root/scripts/wine-checks/installer.sh"
@@ -86,6 +92,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Whether the check of scripts/wine-checks/NAME.sh is to run: every one,
+# unless VELTRANE_WINE_CHECKS names some (a developer's run after a change).
+chosen() { [ -z "${VELTRANE_WINE_CHECKS:-}" ] || [[ " $VELTRANE_WINE_CHECKS " == *" $1 "* ]]; }
+
 run_under_wine() {
     local arch="$1" build="$2" started=$SECONDS
     if [ -z "$xvfb_pid" ] && ! start_virtual_display "$tmp/xvfb.log"; then
@@ -98,16 +108,17 @@ run_under_wine() {
         return
     fi
     echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
-    check_samples "$arch" "$build/veltrane.exe"
-    check_held_input "$arch" "$build/veltrane.exe"
-    check_end_of_run "$arch" "$build"
-    [ "$arch" != x86_64 ] || check_write_faults "$arch" "$build"
-    check_walks "$arch" "$build"
-    check_at_scale "$arch" "$build"
-    check_tail "$arch" "$build"
-    check_quiet_walk "$arch" "$build"
-    check_wrapping "$arch" "$build"
-    check_installer "$arch" "$build"
+    ! chosen samples || check_samples "$arch" "$build/veltrane.exe"
+    ! chosen held-input || check_held_input "$arch" "$build/veltrane.exe"
+    ! chosen end-of-run || check_end_of_run "$arch" "$build"
+    [ "$arch" != x86_64 ] || ! chosen write-faults || check_write_faults "$arch" "$build"
+    ! chosen walk || check_walks "$arch" "$build"
+    ! chosen scale || check_at_scale "$arch" "$build"
+    ! chosen tail || check_tail "$arch" "$build"
+    ! chosen resize || check_resize "$arch" "$build"
+    ! chosen quiet-walk || check_quiet_walk "$arch" "$build"
+    ! chosen wrap || check_wrapping "$arch" "$build"
+    ! chosen installer || check_installer "$arch" "$build"
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"
 }
 

@@ -6,7 +6,7 @@
 # (scripts/wine-session.sh);
 # check_answers also pass and fail (scripts/lib.sh).
 # Defines:
-#   probe_run [--wait | --rows | --tail] [--timeout SECONDS] OUT BUILD PROGRAM [ARGUMENT...]
+#   probe_run [--wait | --rows | --tail | --resize] [--timeout SECONDS] OUT BUILD PROGRAM [ARGUMENT...]
 #       runs PROGRAM, a Unix path or a Windows one (a shortcut's target), on
 #       the ARGUMENTs, Unix paths, under BUILD's veltrane_probe.exe, which
 #       reads the program's whole status text once Quit is enabled and
@@ -18,7 +18,11 @@
 #       that the status area wrapped the text into, one a line. With
 #       --tail, OUT also holds samples.txt: the status text showing, read
 #       every 200 ms while the program works, the window resized twice
-#       (tests/windows/check_tail_samples.py reads it).
+#       (tests/windows/check_tail_samples.py reads it). With --resize, OUT
+#       also holds resize.txt: the finished window resized once and dragged
+#       in ten steps, how long each took, when the whole text was back, and
+#       the probe's answers meanwhile (tests/windows/check_resize.py reads
+#       it).
 #       Returns the probe's status: not 0 when it could not watch the run.
 #   probe_measure OUT NAME
 #       the value NAME in OUT/probe.txt: exit_code, seconds, probes,
@@ -37,11 +41,12 @@
 
 # shellcheck disable=SC2154 # $wine is the caller's
 probe_run() {
-    local mode=() limit=() tail=""
+    local mode=() limit=() tail="" resize=""
     while :; do
         case "$1" in
         --wait | --rows) mode=("$1"); shift ;;
         --tail) tail=1; shift ;;
+        --resize) resize=1; shift ;;
         --timeout) limit=(timeout "$(hang_limit "$2")"); shift 2 ;;
         *) break ;;
         esac
@@ -55,6 +60,7 @@ probe_run() {
     [[ $program != /* ]] || program="$(windows_path "$program")"
     mkdir -p "$out"
     [ -z "$tail" ] || mode=(--tail "$(windows_path "$out/samples.txt")")
+    [ -z "$resize" ] || mode=(--resize "$(windows_path "$out/resize.txt")")
     "${limit[@]}" "$wine" "$build/veltrane_probe.exe" "${mode[@]}" "$(windows_path "$out/output.txt")" \
         "$program" "${arguments[@]}" >"$out/probe.txt" 2>"$out/probe.log" || return
     # The program's text control ends its lines with CR LF.

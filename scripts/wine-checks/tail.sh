@@ -6,9 +6,10 @@
 # tests/windows/check_tail_samples.py then holds every sample against the
 # final text: whole consecutive lines, no more than the area's rows and a
 # few, never going back, never further behind the lines given than
-# VELTRANE_TAIL_LAG_MS (1,500 ms), each new size taken within
-# VELTRANE_ANSWER_LIMIT_MS (500 ms) and filled, and the final control at
-# the last size with its last line in view.
+# VELTRANE_TAIL_LAG_MS (1,500 ms), every probe and sample answered and
+# each new size taken within VELTRANE_ANSWER_LIMIT_MS (500 ms), each size
+# filled, and the final control at the last size with its last line in
+# view.
 # VELTRANE_TAIL_FILES sets the library's size (30,000).
 # Expects $root and $tmp; uses pass and fail (scripts/lib.sh),
 # scripts/wine-session.sh and scripts/wine-probe.sh. Defines check_tail

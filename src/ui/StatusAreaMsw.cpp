@@ -1,7 +1,9 @@
 #include "StatusArea.h"
 
+#include "AppendPacer.h"
 #include "WineEditRoomMsw.h"
 
+#include <wx/app.h>
 #include <wx/msw/wrapwin.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -58,53 +62,104 @@ void PrepareEditControl(wxTextCtrl& control)
     ::SendMessageW(HandleOf(control), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&BreakAfterBlanks));
 }
 
-// While the work runs, the status control is hidden and a second one of
-// the same size shows only its last lines in its place.
+// The length of the piece of `text` from `from` on that ends with the last
+// line break within `limit` characters, or with the first one after them.
+std::size_t PieceOfLines(const wxString& text, std::size_t from, std::size_t limit)
+{
+    if (text.length() - from <= limit)
+        return text.length() - from;
+    std::size_t end = text.rfind(wxS('\n'), from + limit - 1);
+    if (end == wxString::npos || end < from)
+        end = text.find(wxS('\n'), from + limit);
+    return end == wxString::npos ? text.length() - from : end + 1 - from;
+}
+
+// Appends `piece`, whose lines end with CR LF, at the very end of the
+// edit control `edit`. The toolkit's append asks the control for the
+// end's line and scrolls to it first, and each of those walks the list of
+// lines.
+void AppendAtEnd(HWND edit, const wxString& piece, WineEditRoom& room)
+{
+    const LRESULT end = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+    room.MakeRoom(edit, static_cast<std::size_t>(end) + piece.size());
+    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
+    ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.wc_str()));
+}
+
+// The part of the status that a user sees and comes back to: the first
+// character of the top line, the selection, and whether the last line is
+// in view, by which a resized control is scrolled as before.
+struct StatusView
+{
+    std::size_t topLineStart = 0;
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    bool endInView = true;
+};
+
+// While the status control is hidden, a second one (the stand-in) of the
+// same size shows in its place the lines that the user would see, and the
+// hidden one is filled, in pieces between which the window answers.
 //
-// An edit control keeps its lines in a list that it walks from the first
-// line, for every paint and every append: under Wine each show of new
-// lines costs in proportion to the lines already shown, and a run grows
-// with the square of the library. Hidden, the status control is never
-// painted, and an append to it neither scrolls nor redraws; the tail holds
-// a screenful of lines, so a show costs the same at the millionth line as
-// at the first. The hidden control gets every line as it comes, so once
-// the work is done it only takes the tail's place, scrolled to its end,
-// with one paint. Input waits meanwhile, so no one scrolls back through
-// the text while the tail stands in for it.
-class StatusTail : public wxClientData
+// An edit control that wraps its lines lays all of them out again at every
+// new size, even of its height alone, and under Wine walks its list of
+// lines from the first for every paint and every append: a second's work
+// at 20,000 lines, a minute's at a million, in which the window answers
+// nothing. The stand-in holds a screenful of lines, so that a show or a new
+// size costs it the same at the millionth line as at the first.
+//
+// While the work runs the stand-in is a tail of the last lines: hidden,
+// the status control is never painted, and an append to it neither
+// scrolls nor redraws. It gets every line as it comes, at the size it will
+// be shown at, which it follows while it is empty; so when the work is
+// done it only takes the tail's place. A size given to the window meanwhile
+// would make it lay its lines out again: it keeps its size and takes the
+// new one when the work is done, emptied and filled again as below.
+//
+// Once the work is done, a new size given to the window, or the end of a
+// drag of its border, puts a stand-in up that shows the lines that were at
+// the top, or the last lines if the end was in view; the status control is
+// emptied, which costs little, takes the new size and is filled again, a
+// piece at a time whenever the window has nothing else to do. Then it
+// takes the stand-in's place, scrolled where the user left it. A size
+// given meanwhile starts the filling again; a drag holds it until the
+// border is let go. Input waits at no time; the stand-in can be read and
+// scrolled as far as its lines go.
+class StatusStandIn : public wxClientData
 {
 public:
-    explicit StatusTail(wxTextCtrl& control)
+    explicit StatusStandIn(wxTextCtrl& control)
         : Control(control)
         , Holder(new wxPanel(control.GetParent(), wxID_ANY, control.GetPosition(), control.GetSize()))
-        , Tail(new wxTextCtrl(Holder, wxID_ANY, wxEmptyString, wxDefaultPosition, control.GetSize(),
-                              control.GetWindowStyle()))
+        , StandIn(new wxTextCtrl(Holder, wxID_ANY, wxEmptyString, wxDefaultPosition, control.GetSize(),
+                                 control.GetWindowStyle()))
     {
-        PrepareEditControl(*Tail);
+        PrepareEditControl(*StandIn);
         auto* fill = new wxBoxSizer(wxVERTICAL);
-        fill->Add(Tail, 1, wxEXPAND);
+        fill->Add(StandIn, 1, wxEXPAND);
         Holder->SetSizer(fill);
-        Control.GetContainingSizer()->Replace(&Control, Holder);
-        Control.Hide();
-        // The hidden control must wrap its lines at the size that it will
-        // have when shown, or it would lay every line out again then; but
-        // a new size lays out every line it holds, a second's work at
-        // 20,000 lines under Wine, and a user's drag of the window's border
-        // brings many. So it follows the layout while it is empty, and a
-        // size that the user gives the window while the work runs once the
-        // work is done.
         Holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-            if (::SendMessageW(HandleOf(Control), WM_GETTEXTLENGTH, 0, 0) == 0)
-                Control.SetSize(Holder->GetRect());
+            FollowSize();
             event.Skip();
         });
+        Holder->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { FillSome(event); });
     }
 
-    // Keeps the last lines of `text` from `from` on, `length` characters,
-    // for the next show; a piece ends with a line break.
+    // Takes the status control's place, the control still holding its text.
+    void TakePlace()
+    {
+        Control.GetContainingSizer()->Replace(&Control, Holder);
+        Holder->SetSize(Control.GetRect());
+        Holder->Show();
+        Control.Hide();
+    }
+
+    // While the work runs: keeps the last lines of `text` from `from` on,
+    // `length` characters, for the next show; a piece ends with a line
+    // break.
     void Keep(const wxString& text, std::size_t from, std::size_t length)
     {
-        const std::size_t most = TailLines();
+        const std::size_t most = RowsShown();
         const std::size_t end = from + length;
         std::size_t start = end;
         for (std::size_t lines = 0; lines < most && start > from; ++lines) {
@@ -124,8 +179,8 @@ public:
         Changed = true;
     }
 
-    // Shows the last lines kept in the tail, scrolled to its end.
-    void Show()
+    // Shows the last lines kept, scrolled to the end.
+    void ShowKept()
     {
         if (!Changed)
             return;
@@ -133,55 +188,269 @@ public:
         wxString text;
         for (const wxString& line : Recent)
             text << line;
+        ShowInStandIn(text, true);
+    }
+
+    // While the work runs: appends `piece` (CR LF line ends) to the hidden
+    // control.
+    void Append(const wxString& piece) { AppendAtEnd(HandleOf(Control), piece, Room); }
+
+    // The work is done: the status control takes the stand-in's place now
+    // if it has the stand-in's size; else it is filled anew at that size,
+    // with its end in view, and takes it once filled.
+    void WorkDone()
+    {
+        Working = false;
+        if (Control.GetRect() == Holder->GetRect()) {
+            PutBack();
+            return;
+        }
+        Text = TextOf(Control);
+        View = StatusView();
+        View.endInView = true;
+        StartFilling();
+    }
+
+    // Once the work is done: shows, in the status control's place, what
+    // the user sees of it, and fills it anew at the size to come.
+    void StandInFor()
+    {
+        Working = false;
+        Text = TextOf(Control);
+        View = ViewOf(Control, Text);
+        if (View.endInView) {
+            std::size_t start = Text.length();
+            for (std::size_t lines = 0; lines < RowsShown() && start > 0; ++lines) {
+                const std::size_t lineBreak = start >= 2 ? Text.rfind(wxS('\n'), start - 2) : wxString::npos;
+                start = lineBreak == wxString::npos ? 0 : lineBreak + 1;
+            }
+            ShowInStandIn(Text.Mid(start), true);
+        } else {
+            std::size_t end = View.topLineStart;
+            for (std::size_t lines = 0; lines < RowsShown() && end < Text.length(); ++lines) {
+                const std::size_t lineBreak = Text.find(wxS('\n'), end);
+                end = lineBreak == wxString::npos ? Text.length() : lineBreak + 1;
+            }
+            ShowInStandIn(Text.Mid(View.topLineStart, end - View.topLineStart), false);
+        }
+        TakePlace();
+        StartFilling();
+    }
+
+    // A drag of the window's border holds the filling until it ends: the
+    // window takes a size at each step, and only the last one counts.
+    void DragStarted() { Dragging = true; }
+    void DragEnded()
+    {
+        Dragging = false;
+        wxWakeUpIdle();
+    }
+
+    bool IsWorking() const { return Working; }
+
+private:
+    // As many lines as the stand-in can show rows, and a few more: a line
+    // takes at least one row.
+    std::size_t RowsShown() const
+    {
+        const int rowHeight = std::max(1, StandIn->GetCharHeight());
+        return static_cast<std::size_t>(StandIn->GetClientSize().y / rowHeight) + 4;
+    }
+
+    void ShowInStandIn(const wxString& text, bool atEnd)
+    {
         // Under Wine a visible edit control scrolls and redraws its scroll
         // bar at every change, each dearer than the change itself; while
-        // the tail's holder is frozen the tail is not drawn at all, and the
+        // the holder is frozen the stand-in is not drawn at all, and the
         // thaw paints it once.
         Holder->Freeze();
-        Tail->ChangeValue(text);
-        const HWND tail = HandleOf(*Tail);
-        const LRESULT end = ::SendMessageW(tail, WM_GETTEXTLENGTH, 0, 0);
-        ::SendMessageW(tail, EM_SETSEL, static_cast<WPARAM>(end), end);
-        ::SendMessageW(tail, EM_SCROLLCARET, 0, 0);
+        StandIn->ChangeValue(text);
+        const HWND standIn = HandleOf(*StandIn);
+        const LRESULT end = atEnd ? ::SendMessageW(standIn, WM_GETTEXTLENGTH, 0, 0) : 0;
+        ::SendMessageW(standIn, EM_SETSEL, static_cast<WPARAM>(end), end);
+        ::SendMessageW(standIn, EM_SCROLLCARET, 0, 0);
         Holder->Thaw();
     }
 
-    // Lets the hidden control hold `characters` without copying its text
-    // at each append, under Wine.
-    void MakeRoom(std::size_t characters) { Room.MakeRoom(HandleOf(Control), characters); }
-
-    // Puts the status control back in the tail's place, at the tail's size.
-    void Finish()
+    static wxString TextOf(wxTextCtrl& control)
     {
-        if (Control.GetRect() != Holder->GetRect())
-            Control.SetSize(Holder->GetRect());
-        Holder->GetContainingSizer()->Replace(Holder, &Control);
-        // Shown before the tail goes, so that the window never lacks one.
-        Control.Show();
-        Holder->Destroy();
+        const HWND edit = HandleOf(control);
+        const auto length = static_cast<std::size_t>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+        std::wstring text(length + 1, L'\0');
+        const auto copied = static_cast<std::size_t>(::SendMessageW(
+            edit, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(&text[0])));
+        text.resize(std::min(copied, length));
+        return wxString(text);
     }
 
-private:
-    // As many lines as the tail can show rows, and a few more: a line
-    // takes at least one row.
-    std::size_t TailLines() const
+    // What the user sees of `control`, which holds `text`.
+    static StatusView ViewOf(wxTextCtrl& control, const wxString& text)
     {
-        const int rowHeight = std::max(1, Tail->GetCharHeight());
-        return static_cast<std::size_t>(Tail->GetClientSize().y / rowHeight) + 4;
+        const HWND edit = HandleOf(control);
+        StatusView view;
+        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&view.selectionStart),
+                       reinterpret_cast<LPARAM>(&view.selectionEnd));
+        const LRESULT length = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+        // The text ends with a line break: its last character is before it.
+        const LRESULT lastAt
+            = ::SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(length > 2 ? length - 3 : 0), 0);
+        RECT client;
+        ::GetClientRect(edit, &client);
+        const int lastTop = static_cast<short>(HIWORD(lastAt));
+        view.endInView = lastAt != -1 && lastTop >= 0 && lastTop < client.bottom;
+        const LRESULT topRow = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+        const LRESULT topRowStart = ::SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(topRow), 0);
+        view.topLineStart = 0;
+        if (topRowStart > 0 && static_cast<std::size_t>(topRowStart) <= text.length()) {
+            // The row may be one that wrapped: its line starts after the
+            // last line break before it.
+            const std::size_t lineBreak = text.rfind(wxS('\n'), static_cast<std::size_t>(topRowStart) - 1);
+            view.topLineStart = lineBreak == wxString::npos ? 0 : lineBreak + 1;
+        }
+        return view;
+    }
+
+    // Empties the hidden control, gives it the stand-in's size and fills it
+    // from the start.
+    void StartFilling()
+    {
+        Filling = true;
+        Filled = 0;
+        const HWND edit = HandleOf(Control);
+        // Empty, a new size costs nothing.
+        ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        Control.SetSize(Holder->GetRect());
+    }
+
+    void FollowSize()
+    {
+        if (Filling) {
+            StartFilling();
+            return;
+        }
+        // Empty, the hidden control follows at no cost while the work
+        // runs; holding lines, it would lay them all out, and takes the
+        // size once the work is done. Once it is done the stand-in is only
+        // up to be filled.
+        if (Working && ::SendMessageW(HandleOf(Control), WM_GETTEXTLENGTH, 0, 0) == 0)
+            Control.SetSize(Holder->GetRect());
+    }
+
+    // Appends the next piece whenever the window has nothing else to do,
+    // paced so that the window answers between pieces.
+    void FillSome(wxIdleEvent& event)
+    {
+        if (!Filling || Working || Dragging)
+            return;
+        if (Filled < Text.length()) {
+            const std::size_t length = PieceOfLines(Text, Filled, Pacer.PieceLength());
+            const auto start = AppendPacer::Clock::now();
+            AppendAtEnd(HandleOf(Control), Text.Mid(Filled, length), Room);
+            Pacer.PieceAppended(length, AppendPacer::Clock::now() - start);
+            Filled += length;
+        }
+        if (Filled < Text.length()) {
+            event.RequestMore();
+            return;
+        }
+        // Out of this handler: putting the control back destroys the
+        // holder, whose handler this is.
+        Filling = false;
+        wxTextCtrl* control = &Control;
+        Control.CallAfter([control] {
+            if (auto* standIn = static_cast<StatusStandIn*>(control->GetClientObject()))
+                standIn->PutBack();
+        });
+    }
+
+    // The status control takes the stand-in's place, scrolled as the user
+    // left it, and the stand-in goes.
+    void PutBack()
+    {
+        Holder->GetContainingSizer()->Replace(Holder, &Control);
+        const HWND edit = HandleOf(Control);
+        Text.clear();
+        Text.Shrink();
+        ::SendMessageW(edit, EM_SETSEL, View.selectionStart, View.selectionEnd);
+        // Shown before the stand-in goes, so that the window never lacks a
+        // status area.
+        Control.Show();
+        if (View.endInView) {
+            const LRESULT end = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+            if (View.selectionStart == View.selectionEnd)
+                ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
+            ::SendMessageW(edit, EM_LINESCROLL, 0, ::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+        } else {
+            const LRESULT row = ::SendMessageW(edit, EM_LINEFROMCHAR, View.topLineStart, 0);
+            const LRESULT top = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+            ::SendMessageW(edit, EM_LINESCROLL, 0, row - top);
+        }
+        Holder->Destroy();
+        // Deletes this.
+        Control.SetClientObject(nullptr);
     }
 
     wxTextCtrl& Control;
     wxPanel* Holder;
-    wxTextCtrl* Tail;
-    // The last lines appended, as many as the tail shows.
+    wxTextCtrl* StandIn;
+    WineEditRoom Room;
+    bool Working = true;
+
+    // While the work runs, the last lines appended, as many as the tail
+    // shows.
     std::deque<wxString> Recent;
     bool Changed = false;
-    WineEditRoom Room;
+
+    // The filling: the whole text, CR LF line ends, and how much of it the
+    // hidden control holds.
+    bool Filling = false;
+    bool Dragging = false;
+    wxString Text;
+    std::size_t Filled = 0;
+    AppendPacer Pacer;
+    StatusView View;
 };
 
-StatusTail* TailOf(wxTextCtrl& control)
+StatusStandIn* StandInOf(wxTextCtrl& control)
 {
-    return static_cast<StatusTail*>(control.GetClientObject());
+    return static_cast<StatusStandIn*>(control.GetClientObject());
+}
+
+// Once the work is done, a size that the window is about to give the status
+// control is given to a stand-in instead, and a drag's end lets the filling
+// go on. A short text is laid out at once.
+void StandInForResizes(wxTextCtrl& control)
+{
+    wxWindow* window = control.GetParent();
+    // Between the system's messages that a drag of the border begins and
+    // ends (WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE).
+    auto dragging = std::make_shared<bool>(false);
+    window->Bind(wxEVT_SIZE, [&control, dragging](wxSizeEvent& event) {
+        // The window's own handling, which lays its controls out, comes
+        // after this.
+        event.Skip();
+        if (StandInOf(control) != nullptr || !control.IsShown()
+            || static_cast<std::size_t>(::SendMessageW(HandleOf(control), WM_GETTEXTLENGTH, 0, 0))
+                < AppendPacer::MinPieceLength)
+            return;
+        auto* standIn = new StatusStandIn(control);
+        control.SetClientObject(standIn);
+        if (*dragging)
+            standIn->DragStarted();
+        standIn->StandInFor();
+    });
+    window->Bind(wxEVT_MOVE_START, [&control, dragging](wxMoveEvent& event) {
+        event.Skip();
+        *dragging = true;
+        if (StatusStandIn* standIn = StandInOf(control))
+            standIn->DragStarted();
+    });
+    window->Bind(wxEVT_MOVE_END, [&control, dragging](wxMoveEvent& event) {
+        event.Skip();
+        *dragging = false;
+        if (StatusStandIn* standIn = StandInOf(control))
+            standIn->DragEnded();
+    });
 }
 
 } // namespace
@@ -189,33 +458,29 @@ StatusTail* TailOf(wxTextCtrl& control)
 void PrepareStatusArea(wxTextCtrl& control)
 {
     PrepareEditControl(control);
-    control.SetClientObject(new StatusTail(control));
+    auto* tail = new StatusStandIn(control);
+    control.SetClientObject(tail);
+    tail->TakePlace();
 }
 
 void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t from, std::size_t length)
 {
-    StatusTail* tail = TailOf(control);
-    if (tail == nullptr) {
+    StatusStandIn* tail = StandInOf(control);
+    if (tail == nullptr || !tail->IsWorking()) {
         control.AppendText(text.Mid(from, length));
         return;
     }
-    // Straight to the hidden control: the toolkit's append asks it for
-    // the end's line and scrolls to it first, and each of those walks the
-    // list of lines. The control ends its lines with CR LF, as the
-    // toolkit's append makes them.
-    const wxString piece = wxTextBuffer::Translate(text.Mid(from, length), wxTextFileType_Dos);
-    const HWND handle = HandleOf(control);
-    const LRESULT end = ::SendMessageW(handle, WM_GETTEXTLENGTH, 0, 0);
-    tail->MakeRoom(static_cast<std::size_t>(end) + piece.size());
-    ::SendMessageW(handle, EM_SETSEL, static_cast<WPARAM>(end), end);
-    ::SendMessageW(handle, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.wc_str()));
+    // The control ends its lines with CR LF, as the toolkit's append makes
+    // them.
+    tail->Append(wxTextBuffer::Translate(text.Mid(from, length), wxTextFileType_Dos));
     tail->Keep(text, from, length);
 }
 
 void ShowStatusAreaEnd(wxTextCtrl& control)
 {
-    if (StatusTail* tail = TailOf(control)) {
-        tail->Show();
+    if (StatusStandIn* tail = StandInOf(control)) {
+        if (tail->IsWorking())
+            tail->ShowKept();
         return;
     }
     // Scrolled once it is shown: a hidden control need not keep its place.
@@ -225,8 +490,7 @@ void ShowStatusAreaEnd(wxTextCtrl& control)
 
 void FinishStatusArea(wxTextCtrl& control)
 {
-    if (StatusTail* tail = TailOf(control)) {
-        tail->Finish();
-        control.SetClientObject(nullptr);
-    }
+    if (StatusStandIn* tail = StandInOf(control))
+        tail->WorkDone();
+    StandInForResizes(control);
 }

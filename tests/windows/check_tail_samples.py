@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks what the user saw in the status area while the program worked.
 
-  check_tail_samples.py SAMPLES LINES PROBE [LAG_MS [RESIZE_MS]]
+  check_tail_samples.py SAMPLES LINES PROBE [LAG_MS [ANSWER_MS]]
 
 SAMPLES is what veltrane_probe.exe --tail wrote while the program worked,
 LINES the whole status text read once Quit was enabled (CR taken out),
@@ -9,12 +9,11 @@ PROBE its NAME=VALUE measures. Every sample must show whole lines of the
 final text, one after another, and never more than the area's rows and a
 few; no sample may show less than an earlier one reached, nor lag more
 than LAG_MS (1500) behind the lines the program had given its window;
-the window must take each new size within RESIZE_MS (500); after each
-resize the control showing must fill the window as before, and a larger
-area must fill with lines; the control shown at the end must have
-the last sample's size and show its last line. A sample that the program
-did not answer within 5 s is left out and counted. Prints one line per
-failure and exits with 1 if there was any.
+the window must answer every probe and sample, and take each new size,
+within ANSWER_MS (500); after each resize the control showing must fill
+the window as before, and a larger area must fill with lines; the control
+shown at the end must have the last sample's size and show its last line.
+Prints one line per failure and exits with 1 if there was any.
 """
 import bisect
 import sys
@@ -28,7 +27,7 @@ FEWEST_SAMPLES = 15
 
 
 def read_samples(path):
-    samples, resizes = [], []
+    samples, resizes, answers = [], [], []
     with open(path, "rb") as source:
         while True:
             header = source.readline()
@@ -36,38 +35,49 @@ def read_samples(path):
                 break
             kind, *fields = header.decode().split()
             values = dict(field.split("=", 1) for field in fields)
-            if kind == "resize":
-                resizes.append({name: int(value) for name, value in values.items()})
+            if kind in ("resize", "answer"):
+                (resizes if kind == "resize" else answers).append(
+                    {name: int(value) for name, value in values.items()})
                 continue
             sample = {name: int(float(value)) for name, value in values.items()}
             text = source.read(sample["bytes"]).decode("utf-8").replace("\r", "")
             source.read(1)
             sample["text"] = text
             samples.append(sample)
-    return samples, resizes
+    return samples, resizes, answers
 
 
 def utf16_length(text):
     return len(text.encode("utf-16-le")) // 2
 
 
-def main(samples_path, lines_path, probe_path, lag_ms=1500, resize_ms=500):
+def main(samples_path, lines_path, probe_path, lag_ms=1500, answer_ms=500):
     failures = []
     with open(lines_path, encoding="utf-8") as source:
         final = source.read().split("\n")[:-1]
     with open(probe_path) as source:
         probe = dict(line.strip().split("=", 1) for line in source if "=" in line)
-    samples, resizes = read_samples(samples_path)
-    # A sample that the program did not answer within 5 s shows nothing;
-    # the probes' answers tell of that.
-    unanswered = sum(1 for s in samples if s["shown"] == 1 and not s["read"])
-    samples = [s for s in samples if s["read"] or s["shown"] != 1]
+    samples, resizes, answers = read_samples(samples_path)
     where = {line: index for index, line in enumerate(final)}
     # Where each line ends in the window's text, which ends lines with CR LF.
     ends, length = [], 0
     for line in final:
         length += utf16_length(line) + 2
         ends.append(length)
+
+    for answer in answers:
+        if not answer["answered"] or answer["took"] > answer_ms:
+            failures.append("the window answered a probe sent at %d ms %s, more than %d ms"
+                            % (answer["at"], "after %d ms" % answer["took"] if answer["answered"]
+                               else "not within 5 s", answer_ms))
+    # A sample that the program did not answer tells nothing of what it
+    # shows.
+    for number, sample in enumerate(samples, 1):
+        if sample["shown"] == 1 and not sample["read"]:
+            failures.append("sample %d (at %d ms) was not answered within 5 s" % (number, sample["at"]))
+    samples = [s for s in samples if s["read"] or s["shown"] != 1]
+    if not answers:
+        failures.append("no probe's answer was recorded")
     row = max([s["row"] for s in samples] + [int(probe.get("status_row", 0))])
 
     # Once the work is done the control that holds every line takes the
@@ -87,9 +97,9 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, resize_ms=500):
     if len(resizes) != 2:
         failures.append("the window was resized %d times, not twice" % len(resizes))
     for resize in resizes:
-        if resize["took"] > resize_ms:
+        if resize["took"] > answer_ms:
             failures.append("the window took %d ms to take the size %dx%d asked at %d ms, more than %d ms"
-                            % (resize["took"], resize["width"], resize["height"], resize["at"], resize_ms))
+                            % (resize["took"], resize["width"], resize["height"], resize["at"], answer_ms))
     if row <= 0:
         failures.append("no sample showed two rows, so the rows' height is unknown")
         row = 1
@@ -179,9 +189,10 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, resize_ms=500):
     if not failures:
         counts = [len(s["text"].split("\n")) - 1 for s in working]
         print("%d samples of the status area while the program worked, %d to %d lines each, never behind "
-              "by more than %d ms; the window resized twice, taking %s ms%s"
-              % (len(working), min(counts), max(counts), lag_ms, " and ".join(str(r["took"]) for r in resizes),
-                 "; %d samples unanswered within 5 s" % unanswered if unanswered else ""))
+              "by more than %d ms; %d probes answered within %d ms, the slowest in %d ms; the window resized "
+              "twice, taking %s ms"
+              % (len(working), min(counts), max(counts), lag_ms, len(answers), answer_ms,
+                 max(a["took"] for a in answers), " and ".join(str(r["took"]) for r in resizes)))
     return 1 if failures else 0
 
 

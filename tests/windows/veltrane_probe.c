@@ -1,7 +1,8 @@
 /* Watches a run of veltrane.exe from outside, as Windows and its user see
  * it, for the Wine checks and the benchmark.
  *
- *   veltrane_probe.exe [--rows | --tail SAMPLES_FILE] TEXT_FILE PROGRAM [ARGUMENT...]
+ *   veltrane_probe.exe [--rows | --tail SAMPLES_FILE | --resize RESULTS_FILE] TEXT_FILE PROGRAM
+ *                      [ARGUMENT...]
  *     Starts PROGRAM. While it works, sends its window titled "Veltrane"
  *     WM_NULL every 100 ms and records the slowest answer. Once its Quit
  *     button is enabled, writes the whole status text to TEXT_FILE in
@@ -12,13 +13,20 @@
  *     With --tail it also reads, every 200 ms while the program works, the
  *     status text that is showing, in whichever control of the window it
  *     is, and writes each sample to SAMPLES_FILE; it resizes the window
- *     after the 5th sample and again after the 10th (see WriteSample).
+ *     after the 5th sample and again after the 10th (see WriteSample),
+ *     and writes there how long each probe with WM_NULL took.
+ *     With --resize it resizes and drags the window once the work is
+ *     done, and writes what it saw to RESULTS_FILE (see ResizeFinished).
+ *     Once Quit is enabled the probe waits until the status control alone
+ *     shows the status (the program may show another in its place while
+ *     it fills it), probing meanwhile, before it reads the text.
  *   veltrane_probe.exe --wait OUTPUT_FILE PROGRAM [ARGUMENT...]
  *     Starts PROGRAM with its standard output in OUTPUT_FILE and waits for
  *     it to end.
  *
  * Prints what it measured as NAME=VALUE lines: seconds (from the start
- * until Quit is enabled, or until the end), probes, slowest_answer_ms,
+ * until Quit is enabled, or until the end), whole_seconds (until the
+ * status control alone shows the whole status), probes, slowest_answer_ms,
  * slowest_answer_at (when that probe was sent, in seconds), unanswered,
  * peak_memory_kib and exit_code; for a watched run also, once Quit is
  * enabled, last_line_top, where the status area shows the top of its last
@@ -313,7 +321,10 @@ struct TailSamples
  * (0 when it shows fewer than two). A resize is a line
  *   resize at=MS took=MS width=PX height=PX
  * with the window's new outer size and how long the program took to take
- * it. */
+ * it. Each probe with WM_NULL while the program works is a line
+ *   answer at=MS took=MS answered=0|1
+ * with when it was sent and how long the answer took (answered 0: not
+ * within 5 s). */
 static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_INTEGER* start)
 {
     double at = MillisecondsSince(*start), givenAt;
@@ -398,12 +409,190 @@ static int WaitForEnd(PROCESS_INFORMATION* program, LARGE_INTEGER start)
     return 0;
 }
 
+/* The answers to WM_NULL, sent every PROBE_INTERVAL_MS while the probe
+ * waits on the program. */
+struct Answers
+{
+    double next, slowest, slowestAt;
+    int probes, unanswered;
+    FILE* out; /* each answer as a line, or NULL */
+};
+
+static void ProbeWhenDue(struct Answers* answers, HWND dialog, LARGE_INTEGER start)
+{
+    LARGE_INTEGER sent;
+    DWORD_PTR result;
+    double answer;
+    int answered;
+    if (MillisecondsSince(start) < answers->next)
+        return;
+    QueryPerformanceCounter(&sent);
+    answered = SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result) != 0;
+    if (!answered)
+        ++answers->unanswered;
+    answer = MillisecondsSince(sent);
+    if (answer > answers->slowest) {
+        answers->slowest = answer;
+        answers->slowestAt = MillisecondsSince(start) - answer;
+    }
+    if (answers->out)
+        fprintf(answers->out, "answer at=%.0f took=%.0f answered=%d\n", MillisecondsSince(start) - answer,
+                answer, answered);
+    ++answers->probes;
+    answers->next = MillisecondsSince(start) + PROBE_INTERVAL_MS;
+}
+
+/* The status control, once it alone shows the status: the program may put
+ * another in its place for a while, and fill it meanwhile. */
+static HWND WholeStatusArea(HWND dialog)
+{
+    struct StatusAreas areas = FindStatusAreas(dialog);
+    return areas.shownCount == 1 && !areas.hidden ? areas.shown : NULL;
+}
+
+/* Waits, probing, until the status control alone shows the status;
+ * returns it, or NULL after RUN_LIMIT_MS. */
+static HWND WaitForWholeStatus(HWND dialog, struct Answers* answers, LARGE_INTEGER start)
+{
+    HWND status;
+    const double limit = MillisecondsSince(start) + RUN_LIMIT_MS;
+    while (!(status = WholeStatusArea(dialog))) {
+        if (MillisecondsSince(start) > limit)
+            return NULL;
+        ProbeWhenDue(answers, dialog, start);
+        Sleep(2);
+    }
+    return status;
+}
+
+/* The whole text of `status`, read as another program would; NULL when it
+ * does not answer. */
+static wchar_t* StatusText(HWND status, DWORD_PTR* length)
+{
+    DWORD_PTR copied = 0;
+    wchar_t* text;
+    if (!SendMessageTimeoutW(status, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, length))
+        return NULL;
+    text = calloc(*length + 1, sizeof(wchar_t));
+    if (!SendMessageTimeoutW(status, WM_GETTEXT, *length + 1, (LPARAM)text, SMTO_NORMAL, 60000, &copied)) {
+        free(text);
+        return NULL;
+    }
+    *length = copied;
+    return text;
+}
+
+/* Whether the status area shows its last line. */
+static int EndInView(HWND status, DWORD_PTR length)
+{
+    DWORD_PTR position = 0;
+    RECT client;
+    int top;
+    SendMessageTimeoutW(status, EM_POSFROMCHAR, length > 2 ? length - 3 : 0, 0, SMTO_NORMAL, 60000,
+                        &position);
+    GetClientRect(status, &client);
+    top = (short)HIWORD(position);
+    return position != (DWORD_PTR)-1 && top >= 0 && top < client.bottom;
+}
+
+/* Where the line starts whose row is at the top of the status area. */
+static DWORD_PTR TopLineStart(HWND status, const wchar_t* text)
+{
+    DWORD_PTR row = 0, at = 0;
+    SendMessageTimeoutW(status, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, 60000, &row);
+    SendMessageTimeoutW(status, EM_LINEINDEX, row, 0, SMTO_NORMAL, 60000, &at);
+    while (at > 0 && text[at - 1] != L'\n')
+        --at;
+    return at;
+}
+
+/* Gives the window the outer size `width` x `height` and writes how long
+ * the program took to take it: the call returns once it has. */
+static void ResizeTo(FILE* out, HWND dialog, int width, int height, const char* kind, int step,
+                     LARGE_INTEGER start)
+{
+    const double at = MillisecondsSince(start);
+    SetWindowPos(dialog, NULL, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    fprintf(out, "resize kind=%s step=%d at=%.0f took=%.0f width=%d height=%d\n", kind, step, at,
+            MillisecondsSince(start) - at, width, height);
+}
+
+/* With --resize, once the work is done: resizes the finished window as a
+ * user who wants to read the report, and writes to RESULTS, a line each:
+ *   text_length=N lines the status holds, in UTF-16 units
+ *   resize kind=one|drag step=N at=MS took=MS width=PX height=PX
+ *   whole after=MS at=MS   until the status control alone shows it again
+ *   answer at=MS took=MS answered=0|1   every probe meanwhile
+ *   same_text=0|1 end_in_view=0|1 top_line_kept=0|1
+ * First one resize, 200 x 160 px larger, with the end of the text in view
+ * as the work left it; then, the top of the text's middle line scrolled to
+ * the top, a drag of the border: the system's WM_ENTERSIZEMOVE, ten steps
+ * 10 px smaller each, WM_EXITSIZEMOVE. After each, the whole text must come
+ * back, the same, the end in view after the first and the same line at the
+ * top after the drag. Returns 0 when it could do all that. */
+static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answers* answers,
+                          LARGE_INTEGER start)
+{
+    FILE* out = _wfopen(resultsPath, L"wb");
+    HWND status;
+    wchar_t *before, *after;
+    DWORD_PTR length = 0, afterLength = 0, topBefore, rows = 0, result;
+    RECT outer;
+    int i, endInView, topKept;
+    double began;
+    if (!out)
+        return 0;
+    answers->out = out;
+    status = WaitForWholeStatus(dialog, answers, start);
+    before = status ? StatusText(status, &length) : NULL;
+    if (!before)
+        return 0;
+    fprintf(out, "text_length=%lu\n", (unsigned long)length);
+
+    GetWindowRect(dialog, &outer);
+    ResizeTo(out, dialog, outer.right - outer.left + 200, outer.bottom - outer.top + 160, "one", 1, start);
+    began = MillisecondsSince(start);
+    status = WaitForWholeStatus(dialog, answers, start);
+    if (!status)
+        return 0;
+    fprintf(out, "whole after=%.0f at=%.0f\n", MillisecondsSince(start) - began, began);
+    endInView = EndInView(status, length);
+
+    SendMessageTimeoutW(status, EM_GETLINECOUNT, 0, 0, SMTO_NORMAL, 60000, &rows);
+    SendMessageTimeoutW(status, WM_VSCROLL, SB_TOP, 0, SMTO_NORMAL, 60000, &result);
+    SendMessageTimeoutW(status, EM_LINESCROLL, 0, rows / 2, SMTO_NORMAL, 60000, &result);
+    topBefore = TopLineStart(status, before);
+    SendMessageTimeoutW(dialog, WM_ENTERSIZEMOVE, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result);
+    for (i = 1; i <= 10; ++i) {
+        GetWindowRect(dialog, &outer);
+        ResizeTo(out, dialog, outer.right - outer.left - 10, outer.bottom - outer.top - 10, "drag", i, start);
+        answers->next = 0;
+        ProbeWhenDue(answers, dialog, start);
+    }
+    SendMessageTimeoutW(dialog, WM_EXITSIZEMOVE, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result);
+    began = MillisecondsSince(start);
+    status = WaitForWholeStatus(dialog, answers, start);
+    if (!status)
+        return 0;
+    fprintf(out, "whole after=%.0f at=%.0f\n", MillisecondsSince(start) - began, began);
+    after = StatusText(status, &afterLength);
+    if (!after)
+        return 0;
+    topKept = TopLineStart(status, after) == topBefore;
+    fprintf(out, "same_text=%d end_in_view=%d top_line_kept=%d\n",
+            afterLength == length && wmemcmp(before, after, length) == 0, endInView, topKept);
+    free(before);
+    free(after);
+    answers->out = NULL;
+    return !ferror(out) && fclose(out) == 0;
+}
+
 static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const wchar_t* textPath,
-                       int withRows, struct TailSamples* samples)
+                       int withRows, struct TailSamples* samples, const wchar_t* resizePath)
 {
     HWND dialog = NULL, quit = NULL, status = NULL;
-    double nextProbe = 0.0, slowest = 0.0, slowestAt = 0.0, doneAt;
-    int probes = 0, unanswered = 0;
+    struct Answers answers = {0.0, 0.0, 0.0, 0, 0, samples ? samples->out : NULL};
+    double doneAt, wholeAt;
     size_t peakKiB = 0;
     DWORD exitCode = 0;
     DWORD_PTR result;
@@ -427,20 +616,7 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
         if (dialog) {
             if (IsWindowEnabled(quit))
                 break;
-            if (MillisecondsSince(start) >= nextProbe) {
-                LARGE_INTEGER sent;
-                double answer;
-                QueryPerformanceCounter(&sent);
-                if (!SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
-                    ++unanswered;
-                answer = MillisecondsSince(sent);
-                if (answer > slowest) {
-                    slowest = answer;
-                    slowestAt = MillisecondsSince(start) - answer;
-                }
-                ++probes;
-                nextProbe = MillisecondsSince(start) + PROBE_INTERVAL_MS;
-            }
+            ProbeWhenDue(&answers, dialog, start);
             if (samples && MillisecondsSince(start) >= samples->next) {
                 WriteSample(samples, dialog, &start);
                 samples->next = MillisecondsSince(start) + SAMPLE_INTERVAL_MS;
@@ -451,24 +627,31 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
     doneAt = MillisecondsSince(start);
     peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
 
-    /* The status area that the user sees now, wherever it was before. */
-    {
-        struct StatusAreas areas = FindStatusAreas(dialog);
-        if (areas.shownCount != 1)
-            return Fail("not one status area is shown once Quit is enabled");
-        status = areas.shown;
+    /* The status area that the user sees now, wherever it was before: the
+     * program may still be filling it, answering meanwhile. */
+    status = WaitForWholeStatus(dialog, &answers, start);
+    if (!status)
+        return Fail("no one status area showed the whole status once Quit was enabled");
+    wholeAt = MillisecondsSince(start);
+    if (resizePath) {
+        if (!ResizeFinished(dialog, resizePath, &answers, start))
+            return Fail("could not resize the finished window and read its status");
+        status = WholeStatusArea(dialog);
+        if (!status)
+            return Fail("no one status area once resized");
     }
     if (!SaveStatusText(status, textPath))
         return Fail("could not read the status text");
     if (withRows && !SaveStatusRows(status, textPath))
         return Fail("could not read the status area's rows");
     ReportStatusView(dialog, status);
+    printf("whole_seconds=%.3f\n", wholeAt / 1000.0);
     if (!SendMessageTimeoutW(quit, BM_CLICK, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
         return Fail("Quit did not answer a click");
     if (WaitForSingleObject(program->hProcess, 60000) != WAIT_OBJECT_0)
         return Fail("the program did not end after Quit");
     GetExitCodeProcess(program->hProcess, &exitCode);
-    Report(doneAt, probes, slowest, slowestAt, unanswered, peakKiB, exitCode);
+    Report(doneAt, answers.probes, answers.slowest, answers.slowestAt, answers.unanswered, peakKiB, exitCode);
     return 0;
 }
 
@@ -479,7 +662,8 @@ int main(void)
     int waitOnly = count > 1 && wcscmp(arguments[1], L"--wait") == 0;
     int withRows = count > 1 && wcscmp(arguments[1], L"--rows") == 0;
     int withTail = count > 2 && wcscmp(arguments[1], L"--tail") == 0;
-    int first = withTail ? 3 : waitOnly || withRows ? 2 : 1;
+    int withResize = count > 2 && wcscmp(arguments[1], L"--resize") == 0;
+    int first = withTail || withResize ? 3 : waitOnly || withRows ? 2 : 1;
     struct TailSamples samples = {NULL, 0, 0.0, NULL, 0};
     STARTUPINFOW startup;
     PROCESS_INFORMATION program;
@@ -489,7 +673,8 @@ int main(void)
 
     if (count < first + 2) {
         fprintf(stderr,
-                "usage: veltrane_probe [--wait | --rows | --tail SAMPLES] FILE PROGRAM [ARGUMENT...]\n");
+                "usage: veltrane_probe [--wait | --rows | --tail SAMPLES | --resize RESULTS] FILE PROGRAM "
+                "[ARGUMENT...]\n");
         return 2;
     }
     if (withTail) {
@@ -520,10 +705,16 @@ int main(void)
     if (!CreateProcessW(NULL, commandLine, NULL, NULL, waitOnly, 0, NULL, NULL, &startup, &program))
         return Fail("cannot start the program");
     result = waitOnly ? WaitForEnd(&program, start)
-                      : WatchDialog(&program, start, arguments[first], withRows, withTail ? &samples : NULL);
-    /* A sample that did not reach the file would be missed unseen. */
-    if (samples.out && (fclose(samples.out) != 0 || samples.count == 0) && result == 0)
+                      : WatchDialog(&program, start, arguments[first], withRows, withTail ? &samples : NULL,
+                                    withResize ? arguments[2] : NULL);
+    /* A sample that did not reach the file would be missed unseen: the
+     * stream's error stays set from any write that failed, not only the
+     * last. */
+    if (samples.out && (ferror(samples.out) || fclose(samples.out) != 0 || samples.count == 0) && result == 0)
         result = Fail("could not write the samples");
+    /* So would a measure. */
+    if ((fflush(stdout) != 0 || ferror(stdout)) && result == 0)
+        result = Fail("could not write the measures");
     CloseHandle(program.hThread);
     CloseHandle(program.hProcess);
     return result;
