@@ -22,6 +22,7 @@ scripts/check-manifests.py checks them.
 import hashlib
 import json
 import os
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -34,9 +35,22 @@ PUBLISHER_ID, NAME_ID = "Veltrane", "Veltrane"
 PACKAGE_ID = f"{PUBLISHER_ID}.{NAME_ID}"
 LOCALE = "en-US"
 MANIFEST_VERSION = "1.10.0"
-# The installer's uninstall key (resources/windows/veltrane.nsi), by which
-# winget knows the installed program.
-PRODUCT_CODE = "Veltrane"
+INSTALLER_SCRIPT = os.path.join(ROOT, "resources", "windows", "veltrane.nsi")
+
+
+def installer_product():
+    """The name of the installer's uninstall key (its PRODUCT), by which
+    winget knows the installed program: read from the installer's script,
+    so that the two cannot disagree."""
+    with open(INSTALLER_SCRIPT, encoding="utf-8") as script:
+        for line in script:
+            found = re.match(r'!define PRODUCT\s+"?([^"\s]+)"?\s*$', line)
+            if found:
+                return found.group(1)
+    sys.exit(f"{INSTALLER_SCRIPT} defines no PRODUCT")
+
+
+PRODUCT_CODE = installer_product()
 SCHEMA_COMMENT = "# yaml-language-server: $schema=https://aka.ms/winget-manifest.{}.1.10.0.schema.json"
 
 # Each Windows architecture of the release, as winget and Scoop name it.

@@ -17,10 +17,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # scripts/build-windows.sh adds the cross compiler of each architecture.
 WINDOWS_BUILD_PACKAGES=(cmake make dpkg-dev xz-utils)
 WINDOWS_TEST_PACKAGES=(file binutils-mingw-w64-x86-64 icoutils wine64 xvfb xdotool x11-utils python3)
-# The installer's pictures are rendered from the icon's SVG.
 # The Wine check of write faults builds tests/support/faultfs.c and mounts
 # it; the 32-bit check's virtual machine runs without it.
 WINDOWS_FAULT_TEST_PACKAGES=(gcc pkg-config libfuse3-dev fuse3)
+# The installer's pictures are rendered from the icon's SVG.
 WINDOWS_INSTALLER_PACKAGES=(nsis librsvg2-bin imagemagick)
 # scripts/release.sh, scripts/test-release.sh and scripts/check-reproducible.sh.
 RELEASE_PACKAGES=(zip dpkg-dev)

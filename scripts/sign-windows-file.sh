@@ -37,7 +37,10 @@ mode="$(signing_mode)"
 # Read whole, not through a pipe that may close before it is written.
 installed="$(osslsigncode --version 2>&1 || true)"
 installed="${installed%%$'\n'*}"
-if [[ $installed != "osslsigncode $OSSLSIGNCODE_VERSION"* ]]; then
+# The version ends where its digits and dots do: 2.9 is neither 2.90 nor
+# 2.9.1.
+installed_version="$(sed -n 's/^osslsigncode \([0-9.]*[0-9]\).*/\1/p' <<<"$installed")"
+if [ "$installed_version" != "$OSSLSIGNCODE_VERSION" ]; then
     echo "$0: signing needs osslsigncode $OSSLSIGNCODE_VERSION, not: $installed" >&2
     exit 1
 fi

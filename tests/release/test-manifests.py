@@ -258,8 +258,9 @@ def test_made_up():
             failures += 1
 
         url_keys = re.compile(r'^\s*("url"|InstallerUrl)')
+        # Both ways: a line that the move dropped counts as one it added.
         differing = [line for file, text in manifest_texts(moved, "1.0.0").items()
-                     for line in set(text.splitlines()) - set(first[file].splitlines()) if not url_keys.match(line)]
+                     for line in set(text.splitlines()) ^ set(first[file].splitlines()) if not url_keys.match(line)]
         if not differing:
             print("ok: another download address changes nothing but the URLs")
         else:
