@@ -3,6 +3,10 @@
 # cross compilers:
 #   scripts/build-windows.sh           32- and 64-bit
 #   scripts/build-windows.sh x86_64    one of them (i686 or x86_64)
+#   scripts/build-windows.sh --toolkits-only [ARCH]
+#                                      only the toolkit of each, into the
+#                                      cache (CI makes them while the tests
+#                                      run)
 # The executables land in build/windows-i686/ and build/windows-x86_64/.
 # With VELTRANE_COUNT_WINDOW_COST=1 it makes the benchmark's build instead,
 # which counts what the window's work costs, in build/windows-ARCH-counted/.
@@ -16,6 +20,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 source "$root/scripts/lib.sh"
 source "$root/scripts/apt-mirror.sh"
+toolkits_only=""
+if [ "${1:-}" = --toolkits-only ]; then
+    toolkits_only=1
+    shift
+fi
 windows_architectures "$@"
 
 # Debian's package names spell the architecture with a dash.
@@ -202,6 +211,7 @@ for arch in "${archs[@]}"; do
     triple="$arch-w64-mingw32"
     prefix="$(toolkit_prefix "$arch")"
     build_toolkit "$arch" "$prefix"
+    [ -z "$toolkits_only" ] || continue
 
     build="$root/build/windows-$arch$variant"
     # Warnings are errors here in CI or not: the checks build the release's
