@@ -14,11 +14,18 @@
 #                              .syx and one that is (bench/tree.py)
 #   RUNS=9 bench/run.sh        more runs per size
 #   bench/run.sh windows       the Windows build under Wine (bench/windows.sh)
+#   bench/run.sh windows-resize 100000
+#                              the finished window of the Windows build
+#                              resized and dragged (bench/windows-resize.sh)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${1:-}" = windows ]; then
     shift
     exec "$here/bench/windows.sh" "$@"
+fi
+if [ "${1:-}" = windows-resize ]; then
+    shift
+    exec "$here/bench/windows-resize.sh" "$@"
 fi
 source "$here/scripts/packages.sh"
 "$here/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
