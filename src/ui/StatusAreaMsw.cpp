@@ -1,6 +1,7 @@
 #include "StatusArea.h"
 
 #include "AppendPacer.h"
+#include "PieceOfLines.h"
 #include "WineEditRoomMsw.h"
 
 #include <wx/app.h>
@@ -60,18 +61,6 @@ void PrepareEditControl(wxTextCtrl& control)
     // limit; no limit (0) lets it grow as far as memory allows.
     control.SetMaxLength(0);
     ::SendMessageW(HandleOf(control), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&BreakAfterBlanks));
-}
-
-// The length of the piece of `text` from `from` on that ends with the last
-// line break within `limit` characters, or with the first one after them.
-std::size_t PieceOfLines(const wxString& text, std::size_t from, std::size_t limit)
-{
-    if (text.length() - from <= limit)
-        return text.length() - from;
-    std::size_t end = text.rfind(wxS('\n'), from + limit - 1);
-    if (end == wxString::npos || end < from)
-        end = text.find(wxS('\n'), from + limit);
-    return end == wxString::npos ? text.length() - from : end + 1 - from;
 }
 
 // Appends `piece`, whose lines end with CR LF, at the very end of the

@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "HeldInput.h"
 #include "PaintNow.h"
+#include "PieceOfLines.h"
 #include "StatusArea.h"
 #include "WindowCost.h"
 
@@ -65,22 +66,6 @@ void VeltraneDialog::AppendStatus(const wxString& text)
     PendingStatus << text << wxS('\n');
     Update();
 }
-
-namespace {
-
-// The length of the piece of `text` from `from` on that ends with the last
-// line break within `limit` characters, or with the first one after them.
-std::size_t PieceOfLines(const wxString& text, std::size_t from, std::size_t limit)
-{
-    if (text.length() - from <= limit)
-        return text.length() - from;
-    std::size_t end = text.rfind(wxS('\n'), from + limit - 1);
-    if (end == wxString::npos || end < from)
-        end = text.find(wxS('\n'), from + limit);
-    return end == wxString::npos ? text.length() - from : end + 1 - from;
-}
-
-} // namespace
 
 void VeltraneDialog::ShowPendingStatus()
 {
