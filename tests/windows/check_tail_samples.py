@@ -105,13 +105,16 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, answer_ms=500):
         row = 1
 
     reached = 0
+    given_lines = 0
     nonempty_since = None
     given = []
     previous = None
     for number, sample in enumerate(working, 1):
         name = "sample %d (at %d ms)" % (number, sample["at"])
         text = sample["text"]
-        given_lines = bisect.bisect_right(ends, sample["given"])
+        # The lines given only grow: once the work is done, a size given
+        # while it ran has the hidden control emptied and filled again.
+        given_lines = max(given_lines, bisect.bisect_right(ends, sample["given"]))
         given.append((sample["given_at"], given_lines))
         if sample["shown"] != 1:
             failures.append("%s: %d text controls were showing, not one" % (name, sample["shown"]))
