@@ -11,8 +11,10 @@ class wxTextCtrl;
 
 // Lets the control hold any amount of text: a control's default limit
 // would cut a long status short. Called once the control is in its sizer:
-// a platform may show another control in its place while the work runs.
-void PrepareStatusArea(wxTextCtrl& control);
+// a platform may show another control in its place while the work runs,
+// and may later put a new control, holding the same text under the same
+// id and name, in the place of `control`, to which it then sets it.
+void PrepareStatusArea(wxTextCtrl*& control);
 
 // Appends `length` characters of `text` from `from` on at the very end,
 // wherever the cursor or a selection is, and leaves the cursor at the end

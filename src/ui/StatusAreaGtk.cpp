@@ -98,9 +98,9 @@ std::size_t ToUtf8(const wchar_t* begin, std::size_t length, std::unique_ptr<cha
 // A text buffer has no size limit. An overlay scroll bar fades in and out
 // on its own clock whenever the text grows, and each step of the fade
 // repaints the whole view: the plain scroll bar stays as it is.
-void PrepareStatusArea(wxTextCtrl& control)
+void PrepareStatusArea(wxTextCtrl*& control)
 {
-    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(control.GetHandle()), FALSE);
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(control->GetHandle()), FALSE);
 }
 
 // The toolkit's AppendText also asks for a scroll to the cursor on every

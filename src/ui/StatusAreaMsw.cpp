@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <memory>
 #include <string>
 
 namespace {
@@ -64,14 +63,14 @@ void PrepareEditControl(wxTextCtrl& control)
 }
 
 // Appends `piece`, whose lines end with CR LF, at the very end of the
-// edit control `edit`. The toolkit's append asks the control for the
-// end's line and scrolls to it first, and each of those walks the list of
-// lines.
-void AppendAtEnd(HWND edit, const wxString& piece, WineEditRoom& room)
+// edit control `edit`, which holds `end` characters. The toolkit's append
+// asks the control for the end's line and scrolls to it first, and each of
+// those walks the list of lines; Wine also counts the text anew when asked
+// for its length after a change.
+void AppendAtEnd(HWND edit, std::size_t end, const wxString& piece, WineEditRoom& room)
 {
-    const LRESULT end = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
-    room.MakeRoom(edit, static_cast<std::size_t>(end) + piece.size());
-    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
+    room.MakeRoom(edit, end + piece.size());
+    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
     ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.wc_str()));
 }
 
@@ -87,61 +86,50 @@ struct StatusView
 };
 
 // While the status control is hidden, a second one (the stand-in) of the
-// same size shows in its place the lines that the user would see, and the
-// hidden one is filled, in pieces between which the window answers.
+// same size shows in its place the lines that the user would see, and a
+// status control is filled, in pieces between which the window answers.
 //
 // An edit control that wraps its lines lays all of them out again at every
 // new size, even of its height alone, and under Wine walks its list of
 // lines from the first for every paint and every append: a second's work
 // at 20,000 lines, a minute's at a million, in which the window answers
-// nothing. The stand-in holds a screenful of lines, so that a show or a new
-// size costs it the same at the millionth line as at the first.
+// nothing. Emptying one, or copying its text out, costs in proportion to
+// its text too. The stand-in holds a screenful of lines, so that a show or
+// a new size costs it the same at the millionth line as at the first; the
+// program keeps the whole text itself, to fill a control from.
 //
 // While the work runs the stand-in is a tail of the last lines: hidden,
 // the status control is never painted, and an append to it neither
 // scrolls nor redraws. It gets every line as it comes, at the size it will
 // be shown at, which it follows while it is empty; so when the work is
 // done it only takes the tail's place. A size given to the window meanwhile
-// would make it lay its lines out again: it keeps its size and takes the
-// new one when the work is done, emptied and filled again as below.
+// would make it lay its lines out again: it keeps its size, and a new
+// control is filled at the new one once the work is done, as below.
 //
-// Once the work is done, a new size given to the window, or the end of a
-// drag of its border, puts a stand-in up that shows the lines that were at
-// the top, or the last lines if the end was in view; the status control is
-// emptied, which costs little, takes the new size and is filled again, a
-// piece at a time whenever the window has nothing else to do. Then it
-// takes the stand-in's place, scrolled where the user left it. A size
-// given meanwhile starts the filling again; a drag holds it until the
-// border is let go. Input waits at no time; the stand-in can be read and
-// scrolled as far as its lines go.
+// Once the work is done, a new size given to the window puts a stand-in up
+// that shows the lines that were at the top, or the last lines if the end
+// was in view. The status control is hidden as it is, and a new one, empty,
+// takes the new size and is filled, a piece at a time whenever the window
+// has nothing else to do. Then the new one takes the stand-in's place,
+// scrolled where the user left it, and the old one goes: destroying a
+// control costs a small part of laying it out. A size given meanwhile
+// starts the filling again in a new control; a drag of the border holds it
+// until the border is let go. Input waits at no time; the stand-in can be
+// read and scrolled as far as its lines go.
 class StatusStandIn : public wxClientData
 {
 public:
-    explicit StatusStandIn(wxTextCtrl& control)
+    // `control` is the dialog's own pointer to its status control, which
+    // is set to each new one that takes the old one's place.
+    explicit StatusStandIn(wxTextCtrl*& control)
         : Control(control)
-        , Holder(new wxPanel(control.GetParent(), wxID_ANY, control.GetPosition(), control.GetSize()))
-        , StandIn(new wxTextCtrl(Holder, wxID_ANY, wxEmptyString, wxDefaultPosition, control.GetSize(),
-                                 control.GetWindowStyle()))
+        , Window(*control->GetParent())
     {
-        PrepareEditControl(*StandIn);
-        auto* fill = new wxBoxSizer(wxVERTICAL);
-        fill->Add(StandIn, 1, wxEXPAND);
-        Holder->SetSizer(fill);
-        Holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-            FollowSize();
-            event.Skip();
-        });
-        Holder->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { FillSome(event); });
     }
 
-    // Takes the status control's place, the control still holding its text.
-    void TakePlace()
-    {
-        Control.GetContainingSizer()->Replace(&Control, Holder);
-        Holder->SetSize(Control.GetRect());
-        Holder->Show();
-        Control.Hide();
-    }
+    // While the work runs: the tail takes the status control's place, the
+    // control still holding its text.
+    void PutUpTail() { PutUp(wxEmptyString, true); }
 
     // While the work runs: keeps the last lines of `text` from `from` on,
     // `length` characters, for the next show; a piece ends with a line
@@ -180,49 +168,56 @@ public:
         ShowInStandIn(text, true);
     }
 
-    // While the work runs: appends `piece` (CR LF line ends) to the hidden
-    // control.
-    void Append(const wxString& piece) { AppendAtEnd(HandleOf(Control), piece, Room); }
+    // Appends `piece` (CR LF line ends) to the status control, hidden
+    // while the work runs, and to the text kept.
+    void Append(const wxString& piece)
+    {
+        if (Working || Holder == nullptr)
+            AppendAtEnd(HandleOf(*Control), Text.length(), piece, ControlRoom);
+        // Once the work is done a control being filled takes it from here.
+        Text << piece;
+    }
 
     // The work is done: the status control takes the stand-in's place now
-    // if it has the stand-in's size; else it is filled anew at that size,
+    // if it has the stand-in's size; else a new one is filled at that size,
     // with its end in view, and takes it once filled.
     void WorkDone()
     {
         Working = false;
-        if (Control.GetRect() == Holder->GetRect()) {
+        Recent.clear();
+        if (Control->GetRect() == Holder->GetRect()) {
             PutBack();
             return;
         }
-        Text = TextOf(Control);
         View = StatusView();
-        View.endInView = true;
         StartFilling();
     }
 
-    // Once the work is done: shows, in the status control's place, what
-    // the user sees of it, and fills it anew at the size to come.
-    void StandInFor()
+    // Once the work is done, as the window is about to take a new size:
+    // shows, in the status control's place, what the user sees of it, and
+    // fills a new one at the size to come. A short text is laid out at
+    // once.
+    void WindowSizing()
     {
-        Working = false;
-        Text = TextOf(Control);
-        View = ViewOf(Control, Text);
+        if (Working || Holder != nullptr || !Control->IsShown()
+            || Text.length() < AppendPacer::MinPieceLength)
+            return;
+        View = ViewOf(*Control, Text);
         if (View.endInView) {
             std::size_t start = Text.length();
-            for (std::size_t lines = 0; lines < RowsShown() && start > 0; ++lines) {
+            for (std::size_t lines = 0; lines < RowsOf(*Control) && start > 0; ++lines) {
                 const std::size_t lineBreak = start >= 2 ? Text.rfind(wxS('\n'), start - 2) : wxString::npos;
                 start = lineBreak == wxString::npos ? 0 : lineBreak + 1;
             }
-            ShowInStandIn(Text.Mid(start), true);
+            PutUp(Text.Mid(start), true);
         } else {
             std::size_t end = View.topLineStart;
-            for (std::size_t lines = 0; lines < RowsShown() && end < Text.length(); ++lines) {
+            for (std::size_t lines = 0; lines < RowsOf(*Control) && end < Text.length(); ++lines) {
                 const std::size_t lineBreak = Text.find(wxS('\n'), end);
                 end = lineBreak == wxString::npos ? Text.length() : lineBreak + 1;
             }
-            ShowInStandIn(Text.Mid(View.topLineStart, end - View.topLineStart), false);
+            PutUp(Text.Mid(View.topLineStart, end - View.topLineStart), false);
         }
-        TakePlace();
         StartFilling();
     }
 
@@ -238,12 +233,40 @@ public:
     bool IsWorking() const { return Working; }
 
 private:
-    // As many lines as the stand-in can show rows, and a few more: a line
+    // As many lines as `control` can show rows, and a few more: a line
     // takes at least one row.
-    std::size_t RowsShown() const
+    static std::size_t RowsOf(wxTextCtrl& control)
     {
-        const int rowHeight = std::max(1, StandIn->GetCharHeight());
-        return static_cast<std::size_t>(StandIn->GetClientSize().y / rowHeight) + 4;
+        const int rowHeight = std::max(1, control.GetCharHeight());
+        return static_cast<std::size_t>(control.GetClientSize().y / rowHeight) + 4;
+    }
+    std::size_t RowsShown() const { return RowsOf(*StandIn); }
+
+    // Puts the stand-in up in the status control's place, showing `text`
+    // (at its end, or from its start), and hides the control as it is.
+    void PutUp(const wxString& text, bool atEnd)
+    {
+        Holder = new wxPanel(&Window, wxID_ANY, Control->GetPosition(), Control->GetSize());
+        StandIn = new wxTextCtrl(Holder, wxID_ANY, wxEmptyString, wxDefaultPosition, Control->GetSize(),
+                                 Control->GetWindowStyle());
+        PrepareEditControl(*StandIn);
+        auto* fill = new wxBoxSizer(wxVERTICAL);
+        fill->Add(StandIn, 1, wxEXPAND);
+        Holder->SetSizer(fill);
+        Holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            FollowSize();
+            event.Skip();
+        });
+        Holder->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { FillSome(event); });
+        if (!text.empty())
+            ShowInStandIn(text, atEnd);
+        const bool focused = wxWindow::FindFocus() == Control;
+        Control->GetContainingSizer()->Replace(Control, Holder);
+        Holder->SetSize(Control->GetRect());
+        Holder->Show();
+        Control->Hide();
+        if (focused)
+            StandIn->SetFocus();
     }
 
     void ShowInStandIn(const wxString& text, bool atEnd)
@@ -261,17 +284,6 @@ private:
         Holder->Thaw();
     }
 
-    static wxString TextOf(wxTextCtrl& control)
-    {
-        const HWND edit = HandleOf(control);
-        const auto length = static_cast<std::size_t>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
-        std::wstring text(length + 1, L'\0');
-        const auto copied = static_cast<std::size_t>(::SendMessageW(
-            edit, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(&text[0])));
-        text.resize(std::min(copied, length));
-        return wxString(text);
-    }
-
     // What the user sees of `control`, which holds `text`.
     static StatusView ViewOf(wxTextCtrl& control, const wxString& text)
     {
@@ -279,7 +291,7 @@ private:
         StatusView view;
         ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&view.selectionStart),
                        reinterpret_cast<LPARAM>(&view.selectionEnd));
-        const LRESULT length = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+        const std::size_t length = text.length();
         // The text ends with a line break: its last character is before it.
         const LRESULT lastAt
             = ::SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(length > 2 ? length - 3 : 0), 0);
@@ -290,7 +302,7 @@ private:
         const LRESULT topRow = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
         const LRESULT topRowStart = ::SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(topRow), 0);
         view.topLineStart = 0;
-        if (topRowStart > 0 && static_cast<std::size_t>(topRowStart) <= text.length()) {
+        if (topRowStart > 0 && static_cast<std::size_t>(topRowStart) <= length) {
             // The row may be one that wrapped: its line starts after the
             // last line break before it.
             const std::size_t lineBreak = text.rfind(wxS('\n'), static_cast<std::size_t>(topRowStart) - 1);
@@ -299,42 +311,52 @@ private:
         return view;
     }
 
-    // Empties the hidden control, gives it the stand-in's size and fills it
-    // from the start.
+    // Gives a new status control, empty and hidden, the stand-in's size, to
+    // be filled from the start. One that holds lines already goes: a new
+    // size would make it lay them all out again.
     void StartFilling()
     {
-        Filling = true;
-        Filled = 0;
-        const HWND edit = HandleOf(Control);
+        if (New != nullptr && Filled > 0) {
+            WineEditRoom::Destroy(*New);
+            New = nullptr;
+        }
+        if (New == nullptr) {
+            New = new wxTextCtrl;
+            New->Hide();
+            New->Create(&Window, Control->GetId(), wxEmptyString, Holder->GetPosition(), Holder->GetSize(),
+                        Control->GetWindowStyle(), wxDefaultValidator, Control->GetName());
+            PrepareEditControl(*New);
+            NewRoom = WineEditRoom();
+        }
         // Empty, a new size costs nothing.
-        ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-        Control.SetSize(Holder->GetRect());
+        New->SetSize(Holder->GetRect());
+        Filled = 0;
     }
 
     void FollowSize()
     {
-        if (Filling) {
-            StartFilling();
+        // Empty, the hidden control follows at no cost while the work
+        // runs; holding lines, it would lay them all out, and a new one is
+        // filled once the work is done. Once it is done the stand-in is
+        // only up while a new one is filled.
+        if (Working) {
+            if (Text.empty())
+                Control->SetSize(Holder->GetRect());
             return;
         }
-        // Empty, the hidden control follows at no cost while the work
-        // runs; holding lines, it would lay them all out, and takes the
-        // size once the work is done. Once it is done the stand-in is only
-        // up to be filled.
-        if (Working && ::SendMessageW(HandleOf(Control), WM_GETTEXTLENGTH, 0, 0) == 0)
-            Control.SetSize(Holder->GetRect());
+        StartFilling();
     }
 
     // Appends the next piece whenever the window has nothing else to do,
     // paced so that the window answers between pieces.
     void FillSome(wxIdleEvent& event)
     {
-        if (!Filling || Working || Dragging)
+        if (New == nullptr || Working || Dragging)
             return;
         if (Filled < Text.length()) {
             const std::size_t length = PieceOfLines(Text, Filled, Pacer.PieceLength());
             const auto start = AppendPacer::Clock::now();
-            AppendAtEnd(HandleOf(Control), Text.Mid(Filled, length), Room);
+            AppendAtEnd(HandleOf(*New), Filled, Text.Mid(Filled, length), NewRoom);
             Pacer.PieceAppended(length, AppendPacer::Clock::now() - start);
             Filled += length;
         }
@@ -344,28 +366,27 @@ private:
         }
         // Out of this handler: putting the control back destroys the
         // holder, whose handler this is.
-        Filling = false;
-        wxTextCtrl* control = &Control;
-        Control.CallAfter([control] {
-            if (auto* standIn = static_cast<StatusStandIn*>(control->GetClientObject()))
-                standIn->PutBack();
+        Window.CallAfter([this] {
+            if (Holder != nullptr && !Working && New != nullptr && Filled == Text.length())
+                PutBack();
         });
     }
 
-    // The status control takes the stand-in's place, scrolled as the user
-    // left it, and the stand-in goes.
+    // The status control, the new one if there is one, takes the
+    // stand-in's place, scrolled as the user left it, and the stand-in
+    // goes, and the old control with it.
     void PutBack()
     {
-        Holder->GetContainingSizer()->Replace(Holder, &Control);
-        const HWND edit = HandleOf(Control);
-        Text.clear();
-        Text.Shrink();
+        wxTextCtrl* shown = New != nullptr ? New : Control;
+        Holder->GetContainingSizer()->Replace(Holder, shown);
+        const HWND edit = HandleOf(*shown);
         ::SendMessageW(edit, EM_SETSEL, View.selectionStart, View.selectionEnd);
+        const bool focused = wxWindow::FindFocus() == StandIn;
         // Shown before the stand-in goes, so that the window never lacks a
         // status area.
-        Control.Show();
+        shown->Show();
         if (View.endInView) {
-            const LRESULT end = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+            const auto end = static_cast<LPARAM>(Text.length());
             if (View.selectionStart == View.selectionEnd)
                 ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
             ::SendMessageW(edit, EM_LINESCROLL, 0, ::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
@@ -374,27 +395,44 @@ private:
             const LRESULT top = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
             ::SendMessageW(edit, EM_LINESCROLL, 0, row - top);
         }
+        if (focused)
+            shown->SetFocus();
+        if (New != nullptr) {
+            // Where the old one was in the order of the keyboard's focus.
+            New->MoveAfterInTabOrder(Control);
+            WineEditRoom::Destroy(*Control);
+            Control = New;
+            ControlRoom = NewRoom;
+            New = nullptr;
+        }
         Holder->Destroy();
-        // Deletes this.
-        Control.SetClientObject(nullptr);
+        Holder = nullptr;
+        StandIn = nullptr;
     }
 
-    wxTextCtrl& Control;
-    wxPanel* Holder;
-    wxTextCtrl* StandIn;
-    WineEditRoom Room;
+    wxTextCtrl*& Control;
+    WineEditRoom ControlRoom;
+    wxWindow& Window;
     bool Working = true;
+    bool Dragging = false;
+
+    // The whole status, CR LF line ends, as the status control holds it.
+    wxString Text;
+
+    // While it is up: the stand-in and the panel that holds it in the
+    // status control's place.
+    wxPanel* Holder = nullptr;
+    wxTextCtrl* StandIn = nullptr;
 
     // While the work runs, the last lines appended, as many as the tail
     // shows.
     std::deque<wxString> Recent;
     bool Changed = false;
 
-    // The filling: the whole text, CR LF line ends, and how much of it the
-    // hidden control holds.
-    bool Filling = false;
-    bool Dragging = false;
-    wxString Text;
+    // The new status control being filled, and how much of the text it
+    // holds.
+    wxTextCtrl* New = nullptr;
+    WineEditRoom NewRoom;
     std::size_t Filled = 0;
     AppendPacer Pacer;
     StatusView View;
@@ -402,74 +440,58 @@ private:
 
 StatusStandIn* StandInOf(wxTextCtrl& control)
 {
-    return static_cast<StatusStandIn*>(control.GetClientObject());
+    return static_cast<StatusStandIn*>(control.GetParent()->GetClientObject());
 }
 
 // Once the work is done, a size that the window is about to give the status
 // control is given to a stand-in instead, and a drag's end lets the filling
-// go on. A short text is laid out at once.
-void StandInForResizes(wxTextCtrl& control)
+// go on.
+void StandInForResizes(wxWindow& window, StatusStandIn& standIn)
 {
-    wxWindow* window = control.GetParent();
-    // Between the system's messages that a drag of the border begins and
-    // ends (WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE).
-    auto dragging = std::make_shared<bool>(false);
-    window->Bind(wxEVT_SIZE, [&control, dragging](wxSizeEvent& event) {
+    window.Bind(wxEVT_SIZE, [&standIn](wxSizeEvent& event) {
         // The window's own handling, which lays its controls out, comes
         // after this.
         event.Skip();
-        if (StandInOf(control) != nullptr || !control.IsShown()
-            || static_cast<std::size_t>(::SendMessageW(HandleOf(control), WM_GETTEXTLENGTH, 0, 0))
-                < AppendPacer::MinPieceLength)
-            return;
-        auto* standIn = new StatusStandIn(control);
-        control.SetClientObject(standIn);
-        if (*dragging)
-            standIn->DragStarted();
-        standIn->StandInFor();
+        standIn.WindowSizing();
     });
-    window->Bind(wxEVT_MOVE_START, [&control, dragging](wxMoveEvent& event) {
+    // Between the system's messages that a drag of the border begins and
+    // ends (WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE).
+    window.Bind(wxEVT_MOVE_START, [&standIn](wxMoveEvent& event) {
         event.Skip();
-        *dragging = true;
-        if (StatusStandIn* standIn = StandInOf(control))
-            standIn->DragStarted();
+        standIn.DragStarted();
     });
-    window->Bind(wxEVT_MOVE_END, [&control, dragging](wxMoveEvent& event) {
+    window.Bind(wxEVT_MOVE_END, [&standIn](wxMoveEvent& event) {
         event.Skip();
-        *dragging = false;
-        if (StatusStandIn* standIn = StandInOf(control))
-            standIn->DragEnded();
+        standIn.DragEnded();
     });
 }
 
 } // namespace
 
-void PrepareStatusArea(wxTextCtrl& control)
+void PrepareStatusArea(wxTextCtrl*& control)
 {
-    PrepareEditControl(control);
+    PrepareEditControl(*control);
+    // The window owns it, and it outlives every status control.
     auto* tail = new StatusStandIn(control);
-    control.SetClientObject(tail);
-    tail->TakePlace();
+    control->GetParent()->SetClientObject(tail);
+    tail->PutUpTail();
 }
 
 void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t from, std::size_t length)
 {
-    StatusStandIn* tail = StandInOf(control);
-    if (tail == nullptr || !tail->IsWorking()) {
-        control.AppendText(text.Mid(from, length));
-        return;
-    }
+    StatusStandIn* standIn = StandInOf(control);
     // The control ends its lines with CR LF, as the toolkit's append makes
     // them.
-    tail->Append(wxTextBuffer::Translate(text.Mid(from, length), wxTextFileType_Dos));
-    tail->Keep(text, from, length);
+    standIn->Append(wxTextBuffer::Translate(text.Mid(from, length), wxTextFileType_Dos));
+    if (standIn->IsWorking())
+        standIn->Keep(text, from, length);
 }
 
 void ShowStatusAreaEnd(wxTextCtrl& control)
 {
-    if (StatusStandIn* tail = StandInOf(control)) {
-        if (tail->IsWorking())
-            tail->ShowKept();
+    StatusStandIn* standIn = StandInOf(control);
+    if (standIn->IsWorking()) {
+        standIn->ShowKept();
         return;
     }
     // Scrolled once it is shown: a hidden control need not keep its place.
@@ -479,7 +501,7 @@ void ShowStatusAreaEnd(wxTextCtrl& control)
 
 void FinishStatusArea(wxTextCtrl& control)
 {
-    if (StatusStandIn* tail = StandInOf(control))
-        tail->WorkDone();
-    StandInForResizes(control);
+    StatusStandIn* standIn = StandInOf(control);
+    standIn->WorkDone();
+    StandInForResizes(*control.GetParent(), *standIn);
 }

@@ -39,7 +39,7 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
                          wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "ID_StatusWindow");
     MainSizer->Add(StatusWindow, 1, wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL,
                    FromDIP(5));
-    PrepareStatusArea(*StatusWindow);
+    PrepareStatusArea(StatusWindow);
 
     ButtonSizer = new wxBoxSizer(wxHORIZONTAL);
 

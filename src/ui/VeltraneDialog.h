@@ -45,6 +45,8 @@ public:
 
     wxButton* ExitButton;
     wxBoxSizer* ButtonSizer;
+    // On Windows set to a new control holding the same text after a resize
+    // of the finished window.
     wxTextCtrl* StatusWindow;
     wxBoxSizer* MainSizer;
 

@@ -1,5 +1,7 @@
 #include "WineEditRoomMsw.h"
 
+#include <wx/window.h>
+
 #include <algorithm>
 
 namespace {
@@ -28,4 +30,15 @@ void WineEditRoom::MakeRoom(HWND edit, std::size_t characters)
     const auto text = reinterpret_cast<HLOCAL>(::SendMessageW(edit, EM_GETHANDLE, 0, 0));
     if (text != nullptr && ::LocalReAlloc(text, (room + 1) * sizeof(wchar_t), LMEM_MOVEABLE) != nullptr)
         Room = room;
+}
+
+void WineEditRoom::Destroy(wxWindow& edit)
+{
+    // Asked for again just before: the block the control holds now.
+    const auto text = RunsUnderWine()
+        ? reinterpret_cast<HLOCAL>(::SendMessageW(static_cast<HWND>(edit.GetHWND()), EM_GETHANDLE, 0, 0))
+        : nullptr;
+    edit.Destroy();
+    if (text != nullptr)
+        ::LocalFree(text);
 }

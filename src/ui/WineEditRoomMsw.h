@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+class wxWindow;
+
 // Room made ahead for the text of an edit control that only grows, under
 // Wine alone.
 //
@@ -22,6 +24,12 @@ public:
     // Lets `edit` hold `characters` without copying its text, making room
     // for four times as many when it has too little.
     void MakeRoom(HWND edit, std::size_t characters);
+
+    // Destroys the edit control `edit`. Wine's edit control leaves the block of its text to
+    // the program once the program has asked for it, as MakeRoom does, and
+    // no longer frees it itself: under Wine it is freed here, or a status
+    // control given up after a resize would keep its text for good.
+    static void Destroy(wxWindow& edit);
 
 private:
     // How many characters the block holds; 0 before the first room made.
