@@ -61,8 +61,8 @@ time_walker() {
     echo "$(echo "$(date +%s.%N) - $start" | bc -l) $kib"
 }
 
-echo "| files | veltrane (s) | nftw walker (s) | ratio | handle walker (s) | ratio | window's share | slowest answer while working (ms) | CPU after Quit (s) | CPU of a resize (s) | slowest answer after (ms) | veltrane peak (MiB) | walkers' peak (MiB) |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| files | veltrane (s) | nftw walker (s) | ratio | handle walker (s) | ratio | window's share | slowest answer while working (ms) | CPU after Quit (s) | CPU of a resize (s) | slowest answer after (ms) | CPU of a 10-step drag (s) | slowest answer in the drag (ms) | veltrane peak (MiB) | walkers' peak (MiB) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for size in "${sizes[@]}"; do
     tree="$work/tree-$size"
     # n is the number of .syx files, and so of status lines.
@@ -70,25 +70,27 @@ for size in "${sizes[@]}"; do
     : > "$work/program"; : > "$work/nftw"; : > "$work/handles"; : > "$work/ratio"; : > "$work/handle-ratio"
     for ((run = 1; run <= runs; run++)); do
         python3 "$here/bench/tree.py" restore "$tree"
-        read -r program_s program_kib share after_quit resize answer working_answer \
+        read -r program_s program_kib share after_quit resize answer working_answer drag drag_answer \
             < <("$build/bench/time_program" "$n" "$tree")
         python3 "$here/bench/tree.py" restore "$tree"
         read -r nftw_s nftw_kib < <(time_walker reference_walker "$tree" "$n")
         python3 "$here/bench/tree.py" restore "$tree"
         read -r handles_s handles_kib < <(time_walker handle_walker "$tree" "$n")
-        echo "$program_s $program_kib $share $after_quit $resize $answer $working_answer" >> "$work/program"
+        echo "$program_s $program_kib $share $after_quit $resize $answer $working_answer $drag $drag_answer" \
+            >> "$work/program"
         echo "$nftw_s $nftw_kib" >> "$work/nftw"
         echo "$handles_s $handles_kib" >> "$work/handles"
         echo "$program_s / $nftw_s" | bc -l >> "$work/ratio"
         echo "$program_s / $handles_s" | bc -l >> "$work/handle-ratio"
     done
-    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f | %.2f | %.2f | %.0f | %.0f | %.1f |\n' "$size" \
+    printf '| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f | %.2f | %.2f | %.0f | %.2f | %.0f | %.0f | %.1f |\n' "$size" \
         "$(cut -d' ' -f1 "$work/program" | median)" "$(cut -d' ' -f1 "$work/nftw" | median)" \
         "$(median < "$work/ratio")" \
         "$(cut -d' ' -f1 "$work/handles" | median)" "$(median < "$work/handle-ratio")" \
         "$(cut -d' ' -f3 "$work/program" | median)" "$(cut -d' ' -f7 "$work/program" | sort -g | tail -n 1)" \
         "$(cut -d' ' -f4 "$work/program" | median)" \
         "$(cut -d' ' -f5 "$work/program" | median)" "$(cut -d' ' -f6 "$work/program" | sort -g | tail -n 1)" \
+        "$(cut -d' ' -f8 "$work/program" | median)" "$(cut -d' ' -f9 "$work/program" | sort -g | tail -n 1)" \
         "$(cut -d' ' -f2 "$work/program" | median | awk '{ print $1 / 1024 }')" \
         "$(cut -d' ' -f2 "$work/nftw" "$work/handles" | median | awk '{ print $1 / 1024 }')"
     rm -rf "$tree"

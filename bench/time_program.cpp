@@ -3,12 +3,15 @@
 // area, asking meanwhile, every 100 ms, whether the window still answers,
 // as a window manager does (WindowPing.h). Then, with the work done, it
 // measures what the window costs afterwards: the CPU it burns until it is
-// idle, and again after one resize, asking the same meanwhile.
+// idle, again after one resize, and again after a drag of its border in
+// ten steps of 10 px, asking the same meanwhile and between the steps.
 // Prints, space-separated: the seconds, the peak resident memory in KiB,
 // the window's share of the work (appending and painting, from a build
 // with VELTRANE_COUNT_WINDOW_COST, or -1), the CPU seconds after Quit is
 // enabled, the CPU seconds of one resize, the slowest answer after Quit
-// is enabled and the slowest while the work ran, in ms.
+// is enabled and through the resize and the slowest while the work ran,
+// in ms; then the CPU seconds of the drag and the slowest answer from its
+// first step until the window was idle again, in ms.
 //   time_program EXPECTED_LINES PATH...
 
 #include "support/RunningProgram.h"
@@ -135,9 +138,21 @@ int main(int argc, char** argv)
     double slowestAnswerMs = 0;
     WindowPing ping(program.Pid());
     const double afterQuit = CpuUntilIdle(program, ping, slowestAnswerMs);
-    RunCommand("xdotool search --onlyvisible --pid " + std::to_string(program.Pid())
-               + " --name '^Veltrane$' windowsize --sync 700 500 >/dev/null 2>&1");
+    const std::string window = "xdotool search --onlyvisible --pid " + std::to_string(program.Pid())
+        + " --name '^Veltrane$' windowsize --sync ";
+    RunCommand(window + "700 500 >/dev/null 2>&1");
     const double resize = CpuUntilIdle(program, ping, slowestAnswerMs);
+    // Each step waits until the window has its new size, as a drag's next
+    // step waits for the window to follow the pointer.
+    double slowestDragMs = 0;
+    const double dragStart = CpuSeconds(program.Pid());
+    for (int step = 1; step <= 10; ++step) {
+        RunCommand(window + std::to_string(700 - 10 * step) + " " + std::to_string(500 - 10 * step)
+                   + " >/dev/null 2>&1");
+        const double answerMs = ping.Ask();
+        slowestDragMs = std::max(slowestDragMs, answerMs < 0 ? 10000.0 : answerMs);
+    }
+    const double drag = CpuSeconds(program.Pid()) - dragStart + CpuUntilIdle(program, ping, slowestDragMs);
     const long peak = PeakMemoryKiB(program.Pid());
     program.ClickQuit();
     program.WaitForExit();
@@ -147,7 +162,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "expected %ld lines, found %ld\n", expectedLines, lines);
         return 1;
     }
-    std::printf("%.3f %ld %.3f %.2f %.2f %.0f %.0f\n", std::chrono::duration<double>(done - start).count(),
-                peak, share, afterQuit, resize, slowestAnswerMs, slowestWhileWorkingMs);
+    std::printf("%.3f %ld %.3f %.2f %.2f %.0f %.0f %.2f %.0f\n",
+                std::chrono::duration<double>(done - start).count(), peak, share, afterQuit, resize,
+                slowestAnswerMs, slowestWhileWorkingMs, drag, slowestDragMs);
     return 0;
 }
