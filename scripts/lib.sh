@@ -229,7 +229,7 @@ check_signing_settings() {
     fi
 }
 
-# The toolkit cache of scripts/build-windows.sh is not among them.
+# The toolkit cache of scripts/build/build-windows.sh is not among them.
 emptied_by_release() {
     local root="$1" arch
     shift

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The first and only process of the test virtual machine (the kernel starts
-# it as init=), made by scripts/vm-image.sh. The kernel command line says
+# it as init=), made by scripts/vm/vm-image.sh. The kernel command line says
 # what to do:
 #   veltrane.job=prepare  finish what the image build could not do outside a
 #                         32-bit capable kernel, then make a Wine prefix for
@@ -68,13 +68,13 @@ check() {
     cd /tmp/tree || return
     # shellcheck disable=SC1091
     [ ! -f /mnt/out/env ] || . /mnt/out/env
-    VELTRANE_WINE_I686=1 VELTRANE_WINE_PREFIX_TEMPLATE="$wine_prefix" scripts/test-windows.sh i686
+    VELTRANE_WINE_I686=1 VELTRANE_WINE_PREFIX_TEMPLATE="$wine_prefix" scripts/windows/test-windows.sh i686
 }
 
 # A 32-bit Wine prefix made once, for checks to copy: making one takes
 # minutes here, a copy seconds. It is made as the checks make theirs, by
 # the same script, which the image holds.
-# shellcheck source=scripts/wine-session.sh
+# shellcheck source=scripts/windows/wine-session.sh
 source /usr/local/share/veltrane/wine-session.sh
 wine_prefix=/var/lib/veltrane/wineprefix-i686
 prepare_wine_prefix() {

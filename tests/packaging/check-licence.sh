@@ -24,7 +24,7 @@ grep -q '^THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRES
     fail "the Copyright field is '$(sed -n 's/^Copyright: //p' "$copyright")', LICENSE says '${holder_line#Copyright (c) }'"
 [ "$(grep -A 2 -x 'Files: \*' "$copyright" | sed -n 's/^License: //p')" = Expat ] ||
     fail "the files are not under the Expat (MIT) licence"
-terms="$("$(dirname "$0")/../../scripts/copyright-licence-text.sh" Expat "$copyright")" ||
+terms="$("$(dirname "$0")/../../scripts/release/copyright-licence-text.sh" Expat "$copyright")" ||
     fail "$copyright has no paragraph with the Expat licence's text"
 [ "$terms" = "$(sed '1,/^Copyright (c) /d' "$license" | sed '/./,$!d')" ] ||
     fail "the licence text in $copyright differs from $license"

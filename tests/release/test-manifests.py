@@ -2,10 +2,11 @@
 """Tests the package managers' manifests and their check.
 
   test-manifests.py DIST VERSION RELEASE_DATE DOWNLOAD_URL
-      with the manifests that scripts/make-manifests.py wrote into a
-      release's DIST: each broken variant of the table below must be
-      refused by scripts/check-manifests.py, and each variant of the
-      second table, which says the same in another way, passed;
+      with the manifests that scripts/release/manifests/make-manifests.py
+      wrote into a release's DIST: each broken variant of the table below
+      must be refused by scripts/release/manifests/check-manifests.py, and
+      each variant of the second table, which says the same in another
+      way, passed;
   test-manifests.py
       the same on manifests written for made-up artefacts, and besides:
       the same arguments give the same bytes, another version changes
@@ -28,7 +29,8 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "scripts"))
+MANIFEST_SCRIPTS = os.path.join(ROOT, "scripts", "release", "manifests")
+sys.path.insert(0, MANIFEST_SCRIPTS)
 # No __pycache__ in the checkout.
 sys.dont_write_bytecode = True
 check_manifests = __import__("check-manifests")
@@ -219,7 +221,7 @@ def make_artefacts(dist, version, seed):
 
 
 def write_manifests(dist, version, release_date, download_url):
-    subprocess.run([os.path.join(ROOT, "scripts", "make-manifests.py"), dist, version, release_date, download_url],
+    subprocess.run([os.path.join(MANIFEST_SCRIPTS, "make-manifests.py"), dist, version, release_date, download_url],
                    check=True)
 
 

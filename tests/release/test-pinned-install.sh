@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that scripts/install-packages.sh brings the pinned osslsigncode
-# (OSSLSIGNCODE_VERSION of scripts/packages.sh) to a Debian machine that has
+# Checks that scripts/build/install-packages.sh brings the pinned osslsigncode
+# (OSSLSIGNCODE_VERSION of scripts/build/packages.sh) to a Debian machine that has
 # only the release's ordinary suites, where apt offers another version, and
 # that the checks of an unsigned release install nothing for signing:
 #   tests/release/test-pinned-install.sh [STATUS]
@@ -16,9 +16,9 @@
 # would not pass the throwaway configuration on.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/packages.sh"
+source "$root/scripts/build/packages.sh"
 source "$root/scripts/lib.sh"
-source "$root/scripts/apt-mirror.sh"
+source "$root/scripts/build/apt-mirror.sh"
 if [ "$(id -u)" -ne 0 ]; then
     echo "$0 runs as root: sudo would not pass the throwaway apt configuration on" >&2
     exit 2
@@ -81,12 +81,12 @@ tar -C "$root" --exclude=./.git --exclude=./build --exclude=./dist -cf - . | tar
 # an unsigned release.
 run() {
     case "$1" in
-    install-packages.sh) "$root/scripts/install-packages.sh" osslsigncode ;;
+    install-packages.sh) "$root/scripts/build/install-packages.sh" osslsigncode ;;
     "unsigned test-release.sh")
         (
             unset VELTRANE_SIGNING_CERT VELTRANE_SIGNING_KEY VELTRANE_CHECKSUMS_KEY VELTRANE_SIGNATURES \
                 VELTRANE_TIMESTAMP_URL
-            "$tree/scripts/test-release.sh" || true
+            "$tree/scripts/release/test-release.sh" || true
         )
         ;;
     esac

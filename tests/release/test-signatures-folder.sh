@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a release refuses a VELTRANE_SIGNATURES that it would empty
 # before reading it (check_signatures_folder of scripts/lib.sh, over the
-# folders of emptied_by_release, as scripts/release.sh runs them):
+# folders of emptied_by_release, as scripts/release/release.sh runs them):
 #   tests/release/test-signatures-folder.sh
 # In a temporary folder, a checkout stands both where it is and behind a
 # link to its parent, with a link to its dist/ beside it. Each row runs the
@@ -48,7 +48,7 @@ rows=(
     "link/checkout|.|signed-elsewhere|"
 )
 
-# The settings check of scripts/release.sh for one row; prints what was
+# The settings check of scripts/release/release.sh for one row; prints what was
 # said and ends with the status.
 check_from() {
     local from="$1" given="$2" signatures="$3"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks how a release takes its signing settings (check_signing_settings
-# of scripts/lib.sh, which scripts/release.sh runs before it builds):
+# of scripts/lib.sh, which scripts/release/release.sh runs before it builds):
 #   tests/release/test-signing-settings.sh
 # With throwaway keys in a temporary folder that stands for the checkout,
 # each row of the table gives settings as docs/release.md's example does,
@@ -12,15 +12,15 @@
 # signs as it signs a Windows executable.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/packages.sh"
+source "$root/scripts/build/packages.sh"
 source "$root/scripts/lib.sh"
-"$root/scripts/install-packages.sh" "${SIGNING_PACKAGES[@]}"
+"$root/scripts/build/install-packages.sh" "${SIGNING_PACKAGES[@]}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-signing-settings-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 checkout="$work/checkout" stage="$work/stage"
 mkdir -p "$checkout/a-folder" "$stage"
-"$root/scripts/make-throwaway-keys.sh" "$checkout" >/dev/null
+"$root/scripts/release/signing/make-throwaway-keys.sh" "$checkout" >/dev/null
 (
     cd "$checkout"
     openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out ec.pem 2>/dev/null
@@ -63,7 +63,7 @@ sign_with() {
         cd "$checkout"
         check_signing_settings
         cd "$stage"
-        "$root/scripts/sign-windows-file.sh" "$stage/file.ps1" veltrane-test.ps1
+        "$root/scripts/release/signing/sign-windows-file.sh" "$stage/file.ps1" veltrane-test.ps1
     ) 2>&1
 }
 

@@ -1,0 +1,180 @@
+# shellcheck shell=bash
+# Sourced by scripts/windows/test-windows.sh: the end of a run for which the
+# toolkit logged errors, one, two or ten files held open by another
+# program (hold_files.exe). The toolkit's message box shows every entry
+# once the work is done (as many as fit the screen, and how many more),
+# with Quit still grey behind it (read_log_box.exe reads both); the user
+# closes it, the program goes on, and the user then
+# ends it by a click on Quit, by Enter, or by a close request as the
+# taskbar's Close and taskkill send, at once or a second later: the
+# program ends with 255 every time. With 2,000 files held, the box fits
+# the screen, button and all, and counts the entries it does not show.
+# Expects $root, $tmp and $wine, and sets $program_pid while the program
+# runs, for the caller's clean-up; uses pass and fail, hex_bytes and the
+# headers (scripts/lib.sh) and scripts/windows/wine-session.sh. Defines
+# check_end_of_run ARCH BUILD.
+# shellcheck disable=SC2154 # root, tmp and wine are the caller's
+
+# Runs one case; says nothing when it passes, else why not. Its output
+# goes to a file, never a pipe, which the programs it starts would hold.
+end_of_run_case() {
+    local build="$1" entries="$2" ending="$3" when="$4" dir="$tmp/end-of-run"
+    rm -rf "$dir"
+    mkdir -p "$dir/files"
+    local held=() i
+    for i in $(seq "$entries"); do
+        hex_bytes "$OLD_HEADER" >"$dir/files/held-$i.syx"
+        held+=("$(windows_path "$dir/files/held-$i.syx")")
+    done
+    hex_bytes "$OLD_HEADER" >"$dir/files/free.syx"
+    "$wine" "$build/hold_files.exe" "${held[@]}" >"$dir/hold.out" 2>&1 &
+    local holder=$!
+    local deadline=$((SECONDS + 60))
+    until grep -q held "$dir/hold.out" || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+    if ! grep -q held "$dir/hold.out"; then
+        kill "$holder" 2>/dev/null || true
+        echo "hold_files.exe did not hold the files: $(cat "$dir/hold.out")"
+        return
+    fi
+
+    "$wine" "$build/veltrane.exe" "$(windows_path "$dir/files")" >"$dir/program.log" 2>&1 &
+    program_pid=$!
+    local window box
+    window="$(veltrane_window)"
+    box="$(log_box 120)"
+    if [ -z "$window" ] || [ -z "$box" ]; then
+        echo "no message box of the toolkit's log came$(kill -0 "$program_pid" 2>/dev/null || echo ", and the program ended: $(tail -n 2 "$dir/program.log")")"
+        kill "$program_pid" "$holder" 2>/dev/null || true
+        program_pid=""
+        return
+    fi
+    # What the box shows, and Quit behind it.
+    if ! "$wine" "$build/read_log_box.exe" "$(windows_path "$dir/box.txt")" >"$dir/box.log" 2>&1; then
+        echo "the log box could not be read: $(tail -n 2 "$dir/box.log")"
+    else
+        [ "$(head -n 1 "$dir/box.txt")" = quit_enabled=0 ] || echo "Quit was enabled while the log box showed"
+        # Each entry named, or counted among those that do not fit.
+        local named more
+        named="$(grep -o "held-[0-9]*\.syx" "$dir/box.txt" | sort -u | wc -l)"
+        more="$(sed -n 's/^\.\.\. and \([0-9]*\) more ([0-9]* in all)$/\1/p' "$dir/box.txt")"
+        [ $((named + ${more:-0})) -eq "$entries" ] ||
+            echo "the log box names $named held files and counts ${more:-no} more, not $entries: $(tail -n +4 "$dir/box.txt")"
+    fi
+    # The user reads the entries and closes the box with Enter.
+    xdotool windowfocus "$box" 2>/dev/null || true
+    xdotool key --window "$box" Return
+    deadline=$((SECONDS + 20))
+    while [ -n "$(log_box 1)" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+    # Closing the box must leave the program waiting for the user: an
+    # Enter that reached Quit too would end it, which a second shows.
+    [ "$when" = at-once ] || sleep 1
+    if ! kill -0 "$program_pid" 2>/dev/null || [ -z "$(veltrane_window)" ]; then
+        echo "the program ended when the log box was closed, before Quit was asked"
+        program_pid=""
+        kill "$holder" 2>/dev/null || true
+        wait "$holder" 2>/dev/null || true
+        return
+    fi
+    case "$ending" in
+    click) click_where_quit_is "$window" "$program_pid" ;;
+    enter) xdotool mousemove --window "$window" 10 10 key Return ;;
+    close) "$wine" taskkill /im veltrane.exe >/dev/null 2>&1 || true ;;
+    esac
+    local status=0
+    if ! wait_for_end "$program_pid" 200; then
+        kill "$program_pid" 2>/dev/null || true
+        echo "the program did not end"
+    else
+        wait "$program_pid" || status=$?
+        [ "$status" -eq 255 ] || echo "the program ended with $status, not 255: $(tail -n 2 "$dir/program.log")"
+    fi
+    program_pid=""
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+}
+
+# A library of 2,000 files that another program holds: the log box must fit
+# the 1280x1024 screen with its button on it, show the newest entries in
+# the toolkit's words and say how many more there were.
+check_log_box_fits() {
+    local arch="$1" build="$2" dir="$tmp/log-box" files=2000 problems=()
+    rm -rf "$dir"
+    mkdir -p "$dir/files"
+    local i
+    for i in $(seq "$files"); do hex_bytes "$OLD_HEADER" >"$dir/files/held-$i.syx"; done
+    "$wine" "$build/hold_files.exe" "$(windows_path "$dir/files")" >"$dir/hold.out" 2>&1 &
+    local holder=$! deadline=$((SECONDS + 120))
+    until grep -q held "$dir/hold.out" || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+    if [ "$(tr -d '\r' <"$dir/hold.out")" != "held $files" ]; then
+        kill "$holder" 2>/dev/null || true
+        fail "$arch: log box: hold_files.exe did not hold the $files files: $(cat "$dir/hold.out")"
+        return
+    fi
+    "$wine" "$build/veltrane.exe" "$(windows_path "$dir/files")" >"$dir/program.log" 2>&1 &
+    program_pid=$!
+    local box
+    box="$(log_box 300)"
+    if [ -z "$box" ]; then
+        problems+=("no log box came")
+    elif ! "$wine" "$build/read_log_box.exe" "$(windows_path "$dir/box.txt")" >"$dir/box.log" 2>&1; then
+        problems+=("the log box could not be read: $(tail -n 2 "$dir/box.log")")
+    else
+        local bx by bw bh kx ky kw kh sw sh shown more
+        IFS=', ' read -r bx by bw bh kx ky kw kh < <(sed -n 's/^box=\([^ ]*\) button=\(.*\)/\1 \2/p' "$dir/box.txt")
+        IFS=, read -r sw sh < <(sed -n 's/^screen=//p' "$dir/box.txt")
+        [ "$sw,$sh" = 1280,1024 ] || problems+=("the screen is ${sw}x$sh, not 1280x1024")
+        if [ "$bx" -lt 0 ] || [ "$by" -lt 0 ] || [ $((bx + bw)) -gt "$sw" ] || [ $((by + bh)) -gt "$sh" ]; then
+            problems+=("the box of ${bw}x$bh at $bx,$by does not fit the screen")
+        fi
+        if [ "$ky" -lt 0 ] || [ $((ky + kh)) -gt "$sh" ] || [ "$kx" -lt 0 ] || [ $((kx + kw)) -gt "$sw" ]; then
+            problems+=("its button at $kx,$ky is off the screen")
+        fi
+        shown="$(grep -c "^can't open file '.*held-[0-9]*\.syx'" "$dir/box.txt" || true)"
+        more="$(sed -n 's/^\.\.\. and \([0-9]*\) more (\([0-9]*\) in all)$/\1 \2/p' "$dir/box.txt")"
+        [ "$shown" -ge 2 ] || problems+=("it shows $shown entries in the toolkit's words")
+        [ "$more" = "$((files - shown)) $files" ] ||
+            problems+=("it shows $shown entries and says '${more:-nothing}' of the rest, not $((files - shown)) more of $files")
+    fi
+    xdotool key --window "$box" Return 2>/dev/null || true
+    local window
+    window="$(veltrane_window)"
+    [ -z "$window" ] || click_where_quit_is "$window" "$program_pid"
+    wait_for_end "$program_pid" 300 || { kill "$program_pid" 2>/dev/null || true; problems+=("the program did not end"); }
+    program_pid=""
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+    pass_if_none "$arch: log box: $files refused files, the box within the screen with its button, ${shown:-0} entries shown and the rest counted" \
+        "$arch: log box:" "${problems[@]}"
+}
+
+check_end_of_run() {
+    local arch="$1" build="$2" problems=() entries ending when problem
+    local counts=(1 2 10) timings=(at-once later) label="1, 2 and 10 logged entries"
+    # Under an emulated processor (the 32-bit check's virtual machine)
+    # each run takes many seconds: there the runs with several entries,
+    # which the toolkit shows otherwise than one, each ended at once.
+    if [ "$arch" = i686 ]; then
+        counts=(2 10) timings=(at-once) label="2 and 10 logged entries"
+    fi
+    # One Wine process for the whole check keeps the Wine server up: the
+    # server ends a moment after its last process, and a program started
+    # just then loses its connection to it.
+    mkdir -p "$tmp/end-of-run-keeper"
+    : >"$tmp/end-of-run-keeper/kept"
+    "$wine" "$build/hold_files.exe" "$(windows_path "$tmp/end-of-run-keeper/kept")" >/dev/null 2>&1 &
+    local keeper=$!
+    for entries in "${counts[@]}"; do
+        for ending in click enter close; do
+            for when in "${timings[@]}"; do
+                end_of_run_case "$build" "$entries" "$ending" "$when" >"$tmp/end-of-run.problem"
+                problem="$(<"$tmp/end-of-run.problem")"
+                [ -z "$problem" ] || problems+=("$entries held, $ending $when: $problem")
+            done
+        done
+    done
+    check_log_box_fits "$arch" "$build"
+    kill "$keeper" 2>/dev/null || true
+    wait "$keeper" 2>/dev/null || true
+    pass_if_none "$arch: end of run: $label each named or counted in the log box while Quit stayed grey; the program still running once the box was closed, then ended by a click, Enter or a close request, with status 255" \
+        "$arch: end of run:" "${problems[@]}"
+}

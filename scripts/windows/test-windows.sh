@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Checks the Windows executables made by scripts/build/build-windows.sh:
+#   scripts/windows/test-windows.sh           both architectures
+#   scripts/windows/test-windows.sh x86_64    one of them (i686 or x86_64)
+# Each check is a file of scripts/windows/checks/. For each architecture:
+#   executable.sh  a GUI executable of the right kind, importing nothing but
+#                  Windows system DLLs, whose resources hold the icon group
+#                  AAAA with all five images and the manifest for common
+#                  controls 6, DPI and long path awareness
+# then, under Wine on a virtual X display:
+#   samples.sh     a run on a folder of sample files: the window, its icon,
+#                  a click on Quit, the exit status and every file's bytes
+#   held-input.sh  a click and Enter made while the work runs do not act
+#                  after it, and Enter ends the finished run
+#   end-of-run.sh  runs with 1, 2 and 10 files held by another program: the
+#                  toolkit's log shows them before Quit is enabled, and a
+#                  click, Enter or a close request ends every run with 255
+#   write-faults.sh (64-bit only) a folder mounted through the tests' fault
+#                  file system: short writes, a write that fails part-way
+#                  and a lost write leave every header old or new
+#   walk.sh        folders linked so that a walk goes round, and paths
+#                  longer than 260 characters
+#   scale.sh       a library of 20,000 files, watched by veltrane_probe.exe:
+#                  the status lines, the window's answers, the files, and
+#                  the status area shown at the end, scrolled to its end
+#   tail.sh        a library of 30,000 files, its status area read every
+#                  200 ms while the program works and the window resized
+#                  twice: the lines showing follow the work, whole and in
+#                  order, and fill the area at each size
+#   resize.sh      the finished window of 30,000 lines resized once and
+#                  dragged in ten steps: each size taken and every probe
+#                  answered within the limit, the whole text back after
+#                  each, the same, scrolled as the user left it
+#   quiet-walk.sh  a library of 200,000 samples and one patch: the window
+#                  answers the probe while the walk has no line to show
+#   wrap.sh        a line too long for the status area wraps after blanks,
+#                  as on Windows, and not after a hyphen
+#   installer.sh   the installer that scripts/release/release.sh made in dist/, run
+#                  silently in a fresh prefix: the files, shortcuts and
+#                  registry entries it makes, a run of the installed program
+#                  as Send To starts it, and a silent uninstall that leaves
+#                  nothing
+# The 32-bit executable, and its installer, run only where Wine can run
+# 32-bit programs, which the kernel of these machines cannot: set
+# VELTRANE_WINE_I686=1 there (scripts/vm/test-windows-i686.sh does, inside a
+# virtual machine). VELTRANE_SCALE_FILES sets the size of the library of
+# scale.sh, VELTRANE_TAIL_FILES that of tail.sh, VELTRANE_TAIL_LAG_MS how
+# far its status area may lag the work, VELTRANE_RESIZE_FILES that of
+# resize.sh, VELTRANE_QUIET_FILES that of quiet-walk.sh,
+# VELTRANE_ANSWER_LIMIT_MS the slowest answer to the probe allowed
+# (500 ms; an emulated processor needs more),
+# VELTRANE_HELD_INPUT_FILES the size of the library that held-input.sh
+# stops half-way, VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy
+# rather than make, and VELTRANE_WINE_CHECKS the checks to run, by their
+# files' names without .sh ("tail resize"; all of them when unset).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/scripts/build/packages.sh"
+source "$root/scripts/lib.sh"
+source "$root/scripts/windows/wine-session.sh"
+source "$root/scripts/windows/wine-probe.sh"
+source "$root/scripts/windows/checks/executable.sh"
+source "$root/scripts/windows/checks/samples.sh"
+source "$root/scripts/windows/checks/held-input.sh"
+source "$root/scripts/windows/checks/end-of-run.sh"
+source "$root/scripts/windows/checks/write-faults.sh"
+source "$root/scripts/windows/checks/walk.sh"
+source "$root/scripts/windows/checks/scale.sh"
+source "$root/scripts/windows/checks/tail.sh"
+source "$root/scripts/windows/checks/resize.sh"
+source "$root/scripts/windows/checks/quiet-walk.sh"
+source "$root/scripts/windows/checks/wrap.sh"
+source "$root/scripts/windows/checks/installer.sh"
+windows_architectures "$@"
+
+"$root/scripts/build/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
+if [[ " ${archs[*]} " == *" x86_64 "* ]]; then
+    "$root/scripts/build/install-packages.sh" "${WINDOWS_FAULT_TEST_PACKAGES[@]}"
+fi
+
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-windows-test-XXXXXX")"
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+    local prefix
+    for prefix in "$tmp"/wineprefix-*; do
+        stop_wine_prefix "$prefix"
+    done
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Whether the check of scripts/windows/checks/NAME.sh is to run: every one,
+# unless VELTRANE_WINE_CHECKS names some (a developer's run after a change).
+chosen() { [ -z "${VELTRANE_WINE_CHECKS:-}" ] || [[ " $VELTRANE_WINE_CHECKS " == *" $1 "* ]]; }
+
+run_under_wine() {
+    local arch="$1" build="$2" started=$SECONDS
+    if [ -z "$xvfb_pid" ] && ! start_virtual_display "$tmp/xvfb.log"; then
+        fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+        return
+    fi
+    wine="$(wine_loader "$arch")"
+    if ! make_wine_prefix "$arch" "$tmp/wineprefix-$arch"; then
+        fail "$arch: wineboot failed: $(tail -n 5 "$tmp/wineprefix-$arch.log")"
+        return
+    fi
+    echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
+    ! chosen samples || check_samples "$arch" "$build/veltrane.exe"
+    ! chosen held-input || check_held_input "$arch" "$build/veltrane.exe"
+    ! chosen end-of-run || check_end_of_run "$arch" "$build"
+    [ "$arch" != x86_64 ] || ! chosen write-faults || check_write_faults "$arch" "$build"
+    ! chosen walk || check_walks "$arch" "$build"
+    ! chosen scale || check_at_scale "$arch" "$build"
+    ! chosen tail || check_tail "$arch" "$build"
+    ! chosen resize || check_resize "$arch" "$build"
+    ! chosen quiet-walk || check_quiet_walk "$arch" "$build"
+    ! chosen wrap || check_wrapping "$arch" "$build"
+    ! chosen installer || check_installer "$arch" "$build"
+    echo "$arch: the Wine run took $((SECONDS - started)) s in all"
+}
+
+for arch in "${archs[@]}"; do
+    build="$root/build/windows-$arch"
+    if [ ! -f "$build/veltrane.exe" ] || [ ! -f "$build/veltrane_probe.exe" ]; then
+        fail "$build lacks veltrane.exe or veltrane_probe.exe: run scripts/build/build-windows.sh $arch first"
+        continue
+    fi
+    check_executable "$arch" "$build/veltrane.exe"
+    if [ "$arch" = x86_64 ] || [ -n "${VELTRANE_WINE_I686:-}" ]; then
+        run_under_wine "$arch" "$build"
+    else
+        echo "i686: not run: this kernel runs no 32-bit programs (see scripts/vm/test-windows-i686.sh)"
+    fi
+done
+
+if [ "$failed" -gt 0 ]; then
+    echo "$failed check(s) failed" >&2
+    exit 1
+fi
+echo "All Windows checks passed"
