@@ -18,7 +18,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/project.sh"
 source "$root/scripts/build/apt-mirror.sh"
 toolkits_only=""
 if [ "${1:-}" = --toolkits-only ]; then

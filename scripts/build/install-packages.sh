@@ -7,8 +7,8 @@
 # mirror that apt's own entry for the release names, in
 # sources.list.d/veltrane-backports.sources.
 set -euo pipefail
-# shellcheck source=scripts/lib.sh
-source "$(dirname "$0")/../lib.sh"
+# shellcheck source=scripts/lib/project.sh
+source "$(dirname "$0")/../lib/project.sh"
 # shellcheck source=scripts/build/packages.sh
 source "$(dirname "$0")/packages.sh"
 # shellcheck source=scripts/build/apt-mirror.sh

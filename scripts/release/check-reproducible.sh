@@ -23,7 +23,7 @@ if [ "${1:-}" = --with-dist ]; then
     shift
 fi
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/project.sh"
 windows_architectures "$@"
 "$root/scripts/build/install-packages.sh" "${REPRODUCIBLE_PACKAGES[@]}"
 started=$SECONDS

@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 arch="$1" version="$2" setup="$(realpath -m "$3")"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/release/signing/names.sh"
 "$root/scripts/build/install-packages.sh" "${WINDOWS_INSTALLER_PACKAGES[@]}"
 
 copyright="$(sed -n 's/^Copyright (c) //p' "$root/LICENSE" | head -n 1)"

@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/project.sh"
 source "$root/scripts/windows/wine-session.sh"
 "$root/scripts/build/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}"
 

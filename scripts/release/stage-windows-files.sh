@@ -19,7 +19,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/project.sh"
 arch="$1" version="$2" stage="$3"
 
 build="$root/build/windows-$arch"

@@ -26,7 +26,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/project.sh"
+source "$root/scripts/lib/checks.sh"
+source "$root/scripts/release/common.sh"
+source "$root/scripts/release/signing/names.sh"
+source "$root/scripts/release/signing/settings.sh"
 windows_architectures "$@"
 "$root/scripts/build/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}" "${MANIFEST_PACKAGES[@]}"
 

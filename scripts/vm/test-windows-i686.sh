@@ -13,7 +13,7 @@
 # Needs root (see vm-image.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/project.sh"
 
 # QEMU emulates the processor about ten times slower than this one runs:
 # the window still answers well within the 5 s after which Windows calls

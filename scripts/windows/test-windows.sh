@@ -56,7 +56,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/project.sh"
+source "$root/scripts/lib/checks.sh"
 source "$root/scripts/windows/wine-session.sh"
 source "$root/scripts/windows/wine-probe.sh"
 source "$root/scripts/windows/checks/executable.sh"

@@ -4,7 +4,7 @@
 # and of the reference walker that tells the lines a run must show.
 # Expects $wine, the Wine loader, windows_path and hang_limit
 # (scripts/windows/wine-session.sh);
-# check_answers also pass and fail (scripts/lib.sh).
+# check_answers also pass and fail (scripts/lib/checks.sh).
 # Defines:
 #   probe_run [--wait | --rows | --tail | --resize] [--timeout SECONDS] OUT BUILD PROGRAM [ARGUMENT...]
 #       runs PROGRAM, a Unix path or a Windows one (a shortcut's target), on

@@ -5,8 +5,8 @@
 #   check-man-page.sh PAGE.1 README.md VERSION
 set -euo pipefail
 page="$1" readme="$2" version="$3"
-# shellcheck source=scripts/lib.sh
-source "$(dirname "$0")/../../scripts/lib.sh"
+# shellcheck source=scripts/lib/project.sh
+source "$(dirname "$0")/../../scripts/lib/project.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # man reports groff's warnings on stderr and still exits 0.

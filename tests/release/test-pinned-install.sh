@@ -17,7 +17,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/checks.sh"
 source "$root/scripts/build/apt-mirror.sh"
 if [ "$(id -u)" -ne 0 ]; then
     echo "$0 runs as root: sudo would not pass the throwaway apt configuration on" >&2

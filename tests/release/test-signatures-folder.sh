@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that a release refuses a VELTRANE_SIGNATURES that it would empty
-# before reading it (check_signatures_folder of scripts/lib.sh, over the
-# folders of emptied_by_release, as scripts/release/release.sh runs them):
+# before reading it (check_signatures_folder of
+# scripts/release/signing/settings.sh, over the folders of
+# emptied_by_release of scripts/release/common.sh, as
+# scripts/release/release.sh runs them):
 #   tests/release/test-signatures-folder.sh
 # In a temporary folder, a checkout stands both where it is and behind a
 # link to its parent, with a link to its dist/ beside it. Each row runs the
@@ -10,7 +12,9 @@
 # keeps it) and VELTRANE_SIGNATURES written as a user might.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/checks.sh"
+source "$root/scripts/release/common.sh"
+source "$root/scripts/release/signing/settings.sh"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-signatures-folder-XXXXXX")"
 trap 'rm -rf "$work"' EXIT

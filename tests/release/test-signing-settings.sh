@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks how a release takes its signing settings (check_signing_settings
-# of scripts/lib.sh, which scripts/release/release.sh runs before it builds):
+# of scripts/release/signing/settings.sh, which scripts/release/release.sh
+# runs before it builds):
 #   tests/release/test-signing-settings.sh
 # With throwaway keys in a temporary folder that stands for the checkout,
 # each row of the table gives settings as docs/release.md's example does,
@@ -13,7 +14,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/checks.sh"
+source "$root/scripts/release/signing/settings.sh"
 "$root/scripts/build/install-packages.sh" "${SIGNING_PACKAGES[@]}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-signing-settings-XXXXXX")"

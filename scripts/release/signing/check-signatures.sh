@@ -13,7 +13,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/project.sh"
+source "$root/scripts/lib/checks.sh"
+source "$root/scripts/release/signing/names.sh"
 ca="$(realpath "$1")" allowed_signers="$(realpath "$2")"
 shift 2
 windows_architectures "$@"

@@ -22,11 +22,12 @@
 #       signed file of that release bit for bit.
 # With none of them, FILE stays as it is. The settings are checked first,
 # as scripts/release/release.sh checks them (check_signing_settings of
-# scripts/lib.sh), since makensis runs this script too.
+# scripts/release/signing/settings.sh), since makensis runs this script
+# too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 source "$root/scripts/build/packages.sh"
-source "$root/scripts/lib.sh"
+source "$root/scripts/release/signing/settings.sh"
 file="$1" name="$2"
 
 check_signing_settings

@@ -11,7 +11,7 @@
 # the screen, button and all, and counts the entries it does not show.
 # Expects $root, $tmp and $wine, and sets $program_pid while the program
 # runs, for the caller's clean-up; uses pass and fail, hex_bytes and the
-# headers (scripts/lib.sh) and scripts/windows/wine-session.sh. Defines
+# headers (scripts/lib/checks.sh) and scripts/windows/wine-session.sh. Defines
 # check_end_of_run ARCH BUILD.
 # shellcheck disable=SC2154 # root, tmp and wine are the caller's
 

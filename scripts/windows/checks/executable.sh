@@ -1,11 +1,11 @@
 # shellcheck shell=bash
-# Sourced by scripts/windows/test-windows.sh: the executable as a file, before any
-# run: a GUI program of its architecture, importing nothing but Windows
-# system DLLs, whose resources hold the icon group AAAA with all five images
-# of resources/veltrane.ico, and a manifest asking for common controls 6,
-# DPI and long path awareness.
+# Sourced by scripts/windows/test-windows.sh: the executable as a file,
+# before any run: a GUI program of its architecture, importing nothing but
+# Windows system DLLs, whose resources hold the icon group AAAA with all
+# five images of resources/veltrane.ico, and a manifest asking for common
+# controls 6, DPI and long path awareness.
 # Expects $root and $tmp, and pass, fail, check_windows_program and
-# icon_images (scripts/lib.sh). Defines check_executable ARCH EXE.
+# icon_images (scripts/lib/checks.sh). Defines check_executable ARCH EXE.
 # shellcheck disable=SC2154 # root and tmp are the caller's
 
 # The DLLs that every Windows installation has. A toolchain runtime

@@ -5,8 +5,8 @@
 # input queue as it would take a mouse's or a keyboard's.
 # Expects $root, $tmp and $wine (the Wine loader), and sets $program_pid
 # while the program runs, for the caller's clean-up; uses pass and fail
-# (scripts/lib.sh) and scripts/windows/wine-session.sh. Defines check_held_input
-# ARCH EXE.
+# (scripts/lib/checks.sh) and scripts/windows/wine-session.sh. Defines
+# check_held_input ARCH EXE.
 # shellcheck disable=SC2154 # root, tmp and wine are the caller's
 
 # VELTRANE_HELD_INPUT_FILES sets the library's size (20,000): the run must

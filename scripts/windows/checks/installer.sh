@@ -1,10 +1,11 @@
 # shellcheck shell=bash
-# Sourced by scripts/windows/test-windows.sh: the installer that scripts/release/release.sh
-# made, run silently in a fresh Wine prefix, then uninstalled.
+# Sourced by scripts/windows/test-windows.sh: the installer that
+# scripts/release/release.sh made, run silently in a fresh Wine prefix, then
+# uninstalled.
 # Expects $root, $tmp and $wine (the Wine loader); uses pass, fail,
-# project_version, hex_bytes and the headers (scripts/lib.sh),
-# scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh. Defines
-# check_installer ARCH BUILD.
+# hex_bytes and the headers (scripts/lib/checks.sh), project_version
+# (scripts/lib/project.sh), scripts/windows/wine-session.sh and
+# scripts/windows/wine-probe.sh. Defines check_installer ARCH BUILD.
 # shellcheck disable=SC2154 # root, tmp and wine are the caller's
 
 # The key KEY of the registry (its full name, HKEY_CURRENT_USER\...) and
@@ -36,11 +37,11 @@ prefix_keys() { grep -h '^\[' "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg" | 
 # Waits until nothing runs in the prefix any more, and its registry is saved.
 wait_for_prefix() { timeout "$(hang_limit 300)" "$(wineserver_command)" -w; }
 
-# Runs the installer of ARCH that scripts/release/release.sh made, silently, in a
-# fresh prefix of its own where another program already registered .syx:
-# what it installs and registers, a run of the installed program as Send To
-# starts it, and its silent uninstall, after which nothing of it may be
-# left but the folders that every Windows has.
+# Runs the installer of ARCH that scripts/release/release.sh made, silently,
+# in a fresh prefix of its own where another program already registered
+# .syx: what it installs and registers, a run of the installed program as
+# Send To starts it, and its silent uninstall, after which nothing of it may
+# be left but the folders that every Windows has.
 check_installer() {
     local arch="$1" build="$2" version setup out="$tmp/installer-$1"
     version="$(project_version)"

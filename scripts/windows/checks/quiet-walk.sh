@@ -8,7 +8,7 @@
 # VELTRANE_QUIET_FILES sets the number of files that are not .syx
 # (200,000), and VELTRANE_ANSWER_LIMIT_MS the slowest answer allowed
 # (500 ms), as for scale.sh.
-# Expects $root and $tmp; uses pass and fail (scripts/lib.sh),
+# Expects $root and $tmp; uses pass and fail (scripts/lib/checks.sh),
 # scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh. Defines
 # check_quiet_walk ARCH BUILD.
 # shellcheck disable=SC2154 # root and tmp are the caller's

@@ -1,14 +1,14 @@
 # shellcheck shell=bash
-# Sourced by scripts/windows/test-windows.sh: the finished window of a long run,
-# resized once and dragged in ten steps by the probe, as a user who wants
-# to read the report (tests/windows/check_resize.py holds what it saw):
-# each size taken and every probe answered within
+# Sourced by scripts/windows/test-windows.sh: the finished window of a long
+# run, resized once and dragged in ten steps by the probe, as a user who
+# wants to read the report (tests/windows/check_resize.py holds what it
+# saw): each size taken and every probe answered within
 # VELTRANE_ANSWER_LIMIT_MS (500 ms), and the whole text back after each,
 # the same, scrolled as the user left it.
 # VELTRANE_RESIZE_FILES sets the library's size (30,000).
-# Expects $root and $tmp; uses pass and fail (scripts/lib.sh),
-# scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh. Defines check_resize
-# ARCH BUILD.
+# Expects $root and $tmp; uses pass and fail (scripts/lib/checks.sh),
+# scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh. Defines
+# check_resize ARCH BUILD.
 # shellcheck disable=SC2154 # root and tmp are the caller's
 
 check_resize() {

@@ -1,11 +1,11 @@
 # shellcheck shell=bash
-# Sourced by scripts/windows/test-windows.sh: a run on a folder of sample files, as
-# a user would make it: its window and icon, a real click on Quit, the exit
-# status and the bytes of every file.
+# Sourced by scripts/windows/test-windows.sh: a run on a folder of sample
+# files, as a user would make it: its window and icon, a real click on Quit,
+# the exit status and the bytes of every file.
 # Expects $root, $tmp and $wine (the Wine loader), and sets $program_pid
 # while the program runs, for the caller's clean-up; uses pass and fail,
-# hex_bytes and the headers (scripts/lib.sh), and scripts/windows/wine-session.sh.
-# Defines check_samples ARCH EXE.
+# hex_bytes and the headers (scripts/lib/checks.sh), and
+# scripts/windows/wine-session.sh. Defines check_samples ARCH EXE.
 # shellcheck disable=SC2154 # root, tmp and wine are the caller's
 
 # Writes FILE (relative) holding the bytes BEFORE into the run's tree and

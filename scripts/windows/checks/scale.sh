@@ -1,13 +1,14 @@
 # shellcheck shell=bash
-# Sourced by scripts/windows/test-windows.sh: a run on a library of old-header files
-# in nested folders, watched from outside by the probe while it works. The
-# reference walker, run through the same Wine on a copy, lists the folders
-# the same way, so its lines are what the status must hold.
+# Sourced by scripts/windows/test-windows.sh: a run on a library of
+# old-header files in nested folders, watched from outside by the probe
+# while it works. The reference walker, run through the same Wine on a copy,
+# lists the folders the same way, so its lines are what the status must
+# hold.
 # VELTRANE_SCALE_FILES sets the library's size (20,000), and
 # VELTRANE_ANSWER_LIMIT_MS the slowest answer to the probe allowed (500 ms).
-# Expects $root and $tmp; uses pass and fail (scripts/lib.sh),
-# scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh. Defines check_at_scale
-# ARCH BUILD.
+# Expects $root and $tmp; uses pass and fail (scripts/lib/checks.sh),
+# scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh. Defines
+# check_at_scale ARCH BUILD.
 # shellcheck disable=SC2154 # root and tmp are the caller's
 
 check_at_scale() {

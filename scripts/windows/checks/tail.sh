@@ -1,8 +1,8 @@
 # shellcheck shell=bash
-# Sourced by scripts/windows/test-windows.sh: what the user sees in the status area
-# while the program works on a library of some tens of thousands of files.
-# The probe reads the text showing every 200 ms, from whichever control
-# shows it, and resizes the window twice on the way;
+# Sourced by scripts/windows/test-windows.sh: what the user sees in the
+# status area while the program works on a library of some tens of thousands
+# of files. The probe reads the text showing every 200 ms, from whichever
+# control shows it, and resizes the window twice on the way;
 # tests/windows/check_tail_samples.py then holds every sample against the
 # final text: whole consecutive lines, no more than the area's rows and a
 # few, never going back, never further behind the lines given than
@@ -11,9 +11,9 @@
 # filled, and the final control at the last size with its last line in
 # view.
 # VELTRANE_TAIL_FILES sets the library's size (30,000).
-# Expects $root and $tmp; uses pass and fail (scripts/lib.sh),
-# scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh. Defines check_tail
-# ARCH BUILD.
+# Expects $root and $tmp; uses pass and fail (scripts/lib/checks.sh),
+# scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh. Defines
+# check_tail ARCH BUILD.
 # shellcheck disable=SC2154 # root and tmp are the caller's
 
 check_tail() {

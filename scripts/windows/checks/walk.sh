@@ -4,8 +4,8 @@
 # unless a path is in its extended form. Wine shows a Unix link to a folder
 # as Windows shows a junction or a link to a folder.
 # Expects $tmp; uses pass, fail, hex_bytes and the headers
-# (scripts/lib.sh), scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh.
-# Defines check_walks ARCH BUILD.
+# (scripts/lib/checks.sh), scripts/windows/wine-session.sh and
+# scripts/windows/wine-probe.sh. Defines check_walks ARCH BUILD.
 # shellcheck disable=SC2154 # tmp is the caller's
 
 old_header() { hex_bytes "$OLD_HEADER 01 02 F7"; }

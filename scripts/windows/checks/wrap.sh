@@ -1,12 +1,12 @@
 # shellcheck shell=bash
-# Sourced by scripts/windows/test-windows.sh: how the status area wraps a line too
-# long for it. Windows' edit control breaks a line after a blank, and
-# within a word only where nothing else fits; Wine's own rule breaks after
-# a hyphen too. The program gives the control a rule of its own, the
+# Sourced by scripts/windows/test-windows.sh: how the status area wraps a
+# line too long for it. Windows' edit control breaks a line after a blank,
+# and within a word only where nothing else fits; Wine's own rule breaks
+# after a hyphen too. The program gives the control a rule of its own, the
 # blank one, so that the lines wrap as on Windows.
 # Expects $root and $tmp; uses pass and fail, hex_bytes and the headers
-# (scripts/lib.sh), scripts/windows/wine-session.sh and scripts/windows/wine-probe.sh.
-# Defines check_wrapping ARCH BUILD.
+# (scripts/lib/checks.sh), scripts/windows/wine-session.sh and
+# scripts/windows/wine-probe.sh. Defines check_wrapping ARCH BUILD.
 # shellcheck disable=SC2154 # root and tmp are the caller's
 
 check_wrapping() {

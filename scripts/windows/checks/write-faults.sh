@@ -1,22 +1,22 @@
 # shellcheck shell=bash
-# Sourced by scripts/windows/test-windows.sh: the program on a file system that
-# writes part of what it is given, fails part-way through a write, or
-# accepts a write and loses it,
-# reporting the error only at the close, as network shares and user-space
-# mounts do. tests/support/faultfs.c, built here, mounts such a folder;
-# Wine hands the host's short writes and errors through to the program.
-# Every header must end old or new, never between, every file must have
-# its line, and a line that says the file changed must find it changed.
-# What this tells of Wine rather than of the program is said as such: Wine
-# completes a short write before the program sees it (the program's own
-# completion is tested on Linux, tests/FaultyFileSystemTest.cpp), and does
-# not hand a close's error to the program (docs/windows.md), so that a
-# lost write may be reported as a change.
+# Sourced by scripts/windows/test-windows.sh: the program on a file system
+# that writes part of what it is given, fails part-way through a write, or
+# accepts a write and loses it, reporting the error only at the close, as
+# network shares and user-space mounts do. tests/support/faultfs.c, built
+# here, mounts such a folder; Wine hands the host's short writes and errors
+# through to the program. Every header must end old or new, never between,
+# every file must have its line, and a line that says the file changed must
+# find it changed. What this tells of Wine rather than of the program is
+# said as such: Wine completes a short write before the program sees it (the
+# program's own completion is tested on Linux,
+# tests/FaultyFileSystemTest.cpp), and does not hand a close's error to the
+# program (docs/windows.md), so that a lost write may be reported as a
+# change.
 # Needs /dev/fuse and the right to mount for other users (allow_other), as
 # root has; without them the check is not run, except in CI, where it
 # fails.
 # Expects $root, $tmp and $wine; uses pass and fail, hex_bytes and the
-# headers (scripts/lib.sh), scripts/windows/wine-session.sh and
+# headers (scripts/lib/checks.sh), scripts/windows/wine-session.sh and
 # scripts/windows/wine-probe.sh. Defines check_write_faults ARCH BUILD.
 # shellcheck disable=SC2154 # root, tmp and wine are the caller's
 

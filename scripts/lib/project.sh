@@ -1,0 +1,43 @@
+# shellcheck shell=bash
+# Sourced by the scripts for what they know of the project and of the
+# machine they run on. Expects bash and nothing of its caller: it only
+# defines, and reads no arguments of its caller's.
+#   windows_architectures [ARCH]...
+#                            the Windows architectures named (i686,
+#                            x86_64), or both when none is, in the array
+#                            $archs; exits with 2 on any other name
+#   as_root COMMAND...       runs COMMAND as root, through sudo unless root
+#   project_version          the version in CMakeLists.txt's project()
+#   status_table README      the README's table of status lines, a row a
+#                            line: the status line, a tab, its meaning
+
+windows_architectures() {
+    archs=("$@")
+    [ ${#archs[@]} -gt 0 ] || archs=(i686 x86_64)
+    local arch
+    for arch in "${archs[@]}"; do
+        case "$arch" in
+        i686 | x86_64) ;;
+        *) echo "usage: $0 [i686] [x86_64]" >&2; exit 2 ;;
+        esac
+    done
+}
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+project_version() {
+    sed -n 's/^project(veltrane VERSION \([0-9.]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../../CMakeLists.txt"
+}
+
+# The rows are | `LINE` | meaning |; a row without its closing bar still
+# gives its line, so that the checks of the line do not pass it over.
+status_table() {
+    # shellcheck disable=SC2016
+    sed -n 's/^| `\([^`]*\)` |\(.*\)$/\1\t\2/p' "$1" | sed 's/\t */\t/; s/ *|$//'
+}
