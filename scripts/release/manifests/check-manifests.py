@@ -21,12 +21,13 @@ import zipfile
 import jsonschema
 import yaml
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+# The shared module beside this one, read without leaving a __pycache__ in
+# the checkout.
+sys.dont_write_bytecode = True
+from manifest_common import (ROOT, SCOOP_ARCHITECTURES, SCOOP_MANIFEST, WINGET_ARCHITECTURES,  # noqa: E402
+                             WINGET_FOLDER, artefact_names, download_base, schema_comment)
+
 SCHEMAS = os.path.join(ROOT, "resources", "manifests")
-SCHEMA_COMMENT = "# yaml-language-server: $schema=https://aka.ms/winget-manifest.{}.1.10.0.schema.json"
-# The architectures of the release's file names, as each format names them.
-WINGET_ARCHITECTURES = {"x86": "i686", "x64": "x86_64"}
-SCOOP_ARCHITECTURES = {"32bit": "i686", "64bit": "x86_64"}
 
 
 class StrictLoader(yaml.SafeLoader):
@@ -96,16 +97,17 @@ class Check:
         self.dist = dist
         self.version = version
         self.release_date = release_date
-        self.base = download_url.replace("{version}", version).rstrip("/") + "/"
+        self.base = download_base(download_url, version) + "/"
         self.problems = []
         self.offered = set()
 
     def problem(self, text):
         self.problems.append(text)
 
-    def artefact(self, label, url, written_hash, arch, suffix):
-        """The file of dist/ that URL names, when it is the one of ARCH and
-        WRITTEN_HASH is its SHA-256; None otherwise."""
+    def artefact(self, label, url, written_hash, arch, installer):
+        """The file of dist/ that URL names, when it is ARCH's installer
+        (or, INSTALLER false, its zip) and WRITTEN_HASH is its SHA-256; None
+        otherwise."""
         if not isinstance(url, str) or not url.startswith(self.base):
             self.problem(f"{label}: {url!r} is not under the download address {self.base}")
             return None
@@ -115,7 +117,7 @@ class Check:
             self.problem(f"{label}: {url} names no file of dist/")
             return None
         self.offered.add(name)
-        if name != f"veltrane-{self.version}-windows-{arch}{suffix}":
+        if name != artefact_names(self.version, arch)[1 if installer else 0]:
             self.problem(f"{label}: {name} is not the {arch} artefact of Veltrane {self.version}")
         if not isinstance(written_hash, str) or written_hash.lower() != sha256(path):
             self.problem(f"{label}: {written_hash!r} is not the SHA-256 of {name}, {sha256(path)}")
@@ -124,8 +126,8 @@ class Check:
     def load_yaml(self, label, path, kind):
         with open(path, encoding="utf-8") as file:
             text = file.read()
-        if text.split("\n", 1)[0] != SCHEMA_COMMENT.format(kind):
-            self.problem(f"{label}: the first line is not '{SCHEMA_COMMENT.format(kind)}'")
+        if text.split("\n", 1)[0] != schema_comment(kind):
+            self.problem(f"{label}: the first line is not '{schema_comment(kind)}'")
         try:
             document = yaml.load(text, Loader=StrictLoader)
         except yaml.YAMLError as error:
@@ -135,7 +137,7 @@ class Check:
         return document if isinstance(document, dict) else None
 
     def winget(self):
-        top = os.path.join(self.dist, "manifests")
+        top = os.path.join(self.dist, WINGET_FOLDER)
         files = sorted(os.path.relpath(os.path.join(folder, name), top)
                        for folder, _, names in os.walk(top) for name in names)
         folders = sorted({os.path.dirname(name) for name in files})
@@ -203,12 +205,12 @@ class Check:
             if isinstance(written, str) and written != written.upper():
                 self.problem(f"{label}: InstallerSha256 is written in lower case; the repository writes upper case")
             arch = WINGET_ARCHITECTURES.get(installer.get("Architecture"), "?")
-            self.artefact(label, installer.get("InstallerUrl"), written, arch, "-setup.exe")
+            self.artefact(label, installer.get("InstallerUrl"), written, arch, installer=True)
 
     def scoop(self):
-        label = "bucket/veltrane.json"
+        label = SCOOP_MANIFEST
         try:
-            with open(os.path.join(self.dist, "bucket", "veltrane.json"), encoding="utf-8") as file:
+            with open(os.path.join(self.dist, SCOOP_MANIFEST), encoding="utf-8") as file:
                 manifest = json.load(file, object_pairs_hook=json_without_duplicates)
         except (OSError, ValueError) as error:
             self.problem(f"{label}: not read as JSON: {error}")
@@ -223,7 +225,8 @@ class Check:
             if not isinstance(fields, dict):
                 continue
             arch = SCOOP_ARCHITECTURES.get(key, "?")
-            path = self.artefact(f"{label}: architecture/{key}", fields.get("url"), fields.get("hash"), arch, ".zip")
+            path = self.artefact(f"{label}: architecture/{key}", fields.get("url"), fields.get("hash"), arch,
+                                 installer=False)
             if path is None or not zipfile.is_zipfile(path):
                 continue
             held = set(zipfile.ZipFile(path).namelist())

@@ -28,13 +28,17 @@ import xml.etree.ElementTree as ElementTree
 
 import yaml
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+# The shared module beside this one, read without leaving a __pycache__ in
+# the checkout.
+sys.dont_write_bytecode = True
+from manifest_common import (ARCHITECTURES, MANIFEST_VERSION, ROOT, SCOOP_MANIFEST, WINGET_FOLDER,  # noqa: E402
+                             artefact_names, download_base, schema_comment)
+
 METAINFO = os.path.join(ROOT, "resources", "linux", "io.github.veltrane.Veltrane.metainfo.xml.in")
 HOMEPAGE = "https://github.com/veltrane/veltrane"
 PUBLISHER_ID, NAME_ID = "Veltrane", "Veltrane"
 PACKAGE_ID = f"{PUBLISHER_ID}.{NAME_ID}"
 LOCALE = "en-US"
-MANIFEST_VERSION = "1.10.0"
 INSTALLER_SCRIPT = os.path.join(ROOT, "resources", "windows", "veltrane.nsi")
 
 
@@ -51,10 +55,6 @@ def installer_product():
 
 
 PRODUCT_CODE = installer_product()
-SCHEMA_COMMENT = "# yaml-language-server: $schema=https://aka.ms/winget-manifest.{}.1.10.0.schema.json"
-
-# Each Windows architecture of the release, as winget and Scoop name it.
-ARCHITECTURES = {"i686": ("x86", "32bit"), "x86_64": ("x64", "64bit")}
 
 
 def sha256(path):
@@ -80,7 +80,7 @@ def yaml_file(kind, fields):
     # safe_dump quotes a string that would load as another type, such as
     # a date or a number, and keeps the keys in the order given.
     body = yaml.safe_dump(fields, sort_keys=False, allow_unicode=True, width=4096)
-    return f"{SCHEMA_COMMENT.format(kind)}\n\n{body}"
+    return f"{schema_comment(kind)}\n\n{body}"
 
 
 def winget(version, release_date, artefacts, about):
@@ -147,10 +147,10 @@ def write(path, text):
 
 
 def main(dist, version, release_date, download_url):
-    base = download_url.replace("{version}", version).rstrip("/")
+    base = download_base(download_url, version)
     artefacts = {}
     for arch in ARCHITECTURES:
-        names = [f"veltrane-{version}-windows-{arch}.zip", f"veltrane-{version}-windows-{arch}-setup.exe"]
+        names = artefact_names(version, arch)
         present = [os.path.isfile(os.path.join(dist, name)) for name in names]
         if any(present) and not all(present):
             sys.exit(f"{dist} holds only one of {' and '.join(names)}")
@@ -162,10 +162,10 @@ def main(dist, version, release_date, download_url):
         sys.exit(f"{dist} holds no Windows artefacts of Veltrane {version}")
 
     about = metainfo()
-    folder = os.path.join(dist, "manifests", PUBLISHER_ID[0].lower(), PUBLISHER_ID, NAME_ID, version)
+    folder = os.path.join(dist, WINGET_FOLDER, PUBLISHER_ID[0].lower(), PUBLISHER_ID, NAME_ID, version)
     for name, text in winget(version, release_date, artefacts, about).items():
         write(os.path.join(folder, name), text)
-    write(os.path.join(dist, "bucket", "veltrane.json"), scoop(version, artefacts, about))
+    write(os.path.join(dist, SCOOP_MANIFEST), scoop(version, artefacts, about))
 
 
 if __name__ == "__main__":
