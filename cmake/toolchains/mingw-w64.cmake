@@ -6,7 +6,8 @@
 #       --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake \
 #       -DwxWidgets_CONFIG_EXECUTABLE=PREFIX/bin/wx-config -DVELTRANE_BUILD_TESTS=OFF
 #
-# scripts/build/build-windows.sh builds the toolkit (PREFIX) and runs exactly that.
+# scripts/build/build-windows.sh builds the toolkit (PREFIX) and runs
+# exactly that.
 
 set(CMAKE_SYSTEM_NAME Windows)
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${VELTRANE_MINGW_TRIPLE}")

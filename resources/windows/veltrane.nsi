@@ -1,14 +1,14 @@
-; The Windows installer, built by scripts/release/make-windows-installer.sh with
-; Debian's makensis:
+; The Windows installer, built by scripts/release/make-windows-installer.sh
+; with Debian's makensis:
 ;   makensis -DVERSION=1.0.0 -DARCH=x86_64 -DFILES=DIR -DICON=FILE
 ;            -DWELCOME_BITMAP=BMP -DHEADER_BITMAP=BMP
 ;            -DCOPYRIGHT="YEARS HOLDER" -DOUTFILE=SETUP.EXE
 ;            -DORIGINAL_FILENAME=SETUP.EXE
 ;            [-DSIGN=SCRIPT -DUNINSTALL_SIGNATURE=NAME -DSETUP_SIGNATURE=NAME]
 ;            veltrane.nsi
-; DIR holds what scripts/release/stage-windows-files.sh puts there. It installs for
-; the current user alone, so it needs no administrator rights, and the
-; uninstaller removes by name exactly what the installer made.
+; DIR holds what scripts/release/stage-windows-files.sh puts there. It
+; installs for the current user alone, so it needs no administrator rights,
+; and the uninstaller removes by name exactly what the installer made.
 
 Unicode true
 ManifestDPIAware true

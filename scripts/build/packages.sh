@@ -52,7 +52,8 @@ ICON_PACKAGES=(librsvg2-bin icoutils)
 # Debian's copyright file of the toolkit (installed with libwxgtk3.2-dev),
 # which holds the licence under which the Windows executables include it.
 WX_COPYRIGHT_FILE=/usr/share/doc/libwxbase3.2-1/copyright
-# scripts/vm/vm-image.sh and scripts/vm/vm-run.sh, on the machine that runs them.
+# scripts/vm/vm-image.sh and scripts/vm/vm-run.sh, on the machine that
+# runs them.
 VM_HOST_PACKAGES=(debootstrap qemu-system-x86 e2fsprogs)
 # The virtual machine in which scripts/vm/test-windows-i686.sh runs the 32-bit
 # executable: Debian's kernel, the 32-bit Wine and the Wine check's own.

@@ -9,8 +9,8 @@
 #       package managers' manifests;
 #   scripts/release/check-reproducible.sh --with-dist [ARCH]...
 #       takes this tree's dist/ as the first release, so that only one more
-#       is made: for right after scripts/release/release.sh with the same arguments
-#       in a tree without changes, as in CI.
+#       is made: for right after scripts/release/release.sh with the same
+#       arguments in a tree without changes, as in CI.
 # On a difference it names each artefact that differs and, for the zips,
 # the installers and the package, the files in them that differ; the
 # releases are then kept for a closer look. Exits with 0 when they are the

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Makes the installer of one Windows architecture:
 #   scripts/release/make-windows-installer.sh ARCH VERSION SETUP.EXE
-# from build/windows-ARCH, made by scripts/build/build-windows.sh, with Debian's
-# makensis and resources/windows/veltrane.nsi. It installs the files of the
-# zip (scripts/release/stage-windows-files.sh), with the program's icon and a
-# version resource. The installer holds no time or path of the machine that
-# made it, so that the same tree gives the same installer. makensis hands
-# the uninstaller, before it takes it in, and the installer last to
-# scripts/release/signing/sign-windows-file.sh, which signs them when the release is signed.
+# from build/windows-ARCH, made by scripts/build/build-windows.sh, with
+# Debian's makensis and resources/windows/veltrane.nsi. It installs the
+# files of the zip (scripts/release/stage-windows-files.sh), with the
+# program's icon and a version resource. The installer holds no time or
+# path of the machine that made it, so that the same tree gives the same
+# installer. makensis hands the uninstaller, before it takes it in, and
+# the installer last to scripts/release/signing/sign-windows-file.sh,
+# which signs them when the release is signed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 arch="$1" version="$2" setup="$(realpath -m "$3")"

@@ -9,9 +9,9 @@
 # veltrane-VERSION-windows-ARCH.zip and veltrane-VERSION-windows-ARCH-setup.exe
 # for each architecture, SHA256SUMS, and the package managers' manifests
 # (scripts/release/manifests/make-manifests.py): winget's set of the
-# installers in manifests/, Scoop's of the zips in bucket/. Their URLs are in the folder
-# that VELTRANE_DOWNLOAD_URL names, {version} standing for the version
-# (by default the project's releases).
+# installers in manifests/, Scoop's of the zips in bucket/. Their URLs are
+# in the folder that VELTRANE_DOWNLOAD_URL names, {version} standing for
+# the version (by default the project's releases).
 # Signed (docs/release.md, scripts/release/signing/sign-windows-file.sh): with
 # VELTRANE_SIGNING_CERT and VELTRANE_SIGNING_KEY, veltrane.exe, the
 # uninstaller and the installer carry an Authenticode signature, and dist/
@@ -26,11 +26,12 @@
 # the SHA256SUMS made here. The last lines say which files are signed, or
 # that the release is not.
 # Everything is built anew: dist/, build/dist/ and the build/windows-ARCH/
-# folders are emptied first (the toolkit cache of scripts/build/build-windows.sh
-# is kept). Every time stored in the artefacts is SOURCE_DATE_EPOCH: when
-# not set, the time of the commit checked out (or, outside git, of the
-# Debian changelog's newest entry), so that any checkout of a commit gives
-# the same bytes (scripts/release/check-reproducible.sh checks it).
+# folders are emptied first (the toolkit cache of
+# scripts/build/build-windows.sh is kept). Every time stored in the
+# artefacts is SOURCE_DATE_EPOCH: when not set, the time of the commit
+# checked out (or, outside git, of the Debian changelog's newest entry), so
+# that any checkout of a commit gives the same bytes
+# (scripts/release/check-reproducible.sh checks it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/build/packages.sh"

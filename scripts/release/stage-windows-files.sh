@@ -30,7 +30,8 @@ x86_64) bits=64-bit ;;
 esac
 
 # The toolkit the executable was linked with, and the Debian source it was
-# built from (scripts/build/build-windows.sh names its folder wx-SOURCEVERSION-ARCH-HASH).
+# built from (scripts/build/build-windows.sh names its folder
+# wx-SOURCEVERSION-ARCH-HASH).
 wx_config="$(sed -n 's/^wxWidgets_CONFIG_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 wx_version="$("$wx_config" --version)"
 wx_source_version="$(basename "$(dirname "$(dirname "$wx_config")")" | sed -E "s/^wx-(.*)-$arch-[0-9a-f]+$/\1/")"

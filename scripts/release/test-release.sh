@@ -16,9 +16,10 @@
 # installer is a Windows program of its architecture with the program's
 # icon and a version resource, and holds exactly the zip's four files (as
 # 7-Zip unpacks it). The package managers' manifests pass
-# scripts/release/manifests/check-manifests.py, and tests/release/test-manifests.py. The
-# signatures expected in dist/ are those that the signing settings, as
-# scripts/release/release.sh was given them, call for, and, for a signed release,
+# scripts/release/manifests/check-manifests.py, and
+# tests/release/test-manifests.py. The signatures expected in dist/ are
+# those that the signing settings, as scripts/release/release.sh was given
+# them, call for, and, for a signed release,
 # tests/release/test-signing-settings.sh checks how the settings are taken,
 # tests/release/test-signatures-folder.sh that no signatures are taken from
 # a folder that the release empties. scripts/windows/test-windows.sh runs the

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs the 32-bit Windows executable and its installer for real:
-# scripts/windows/test-windows.sh i686, with its Wine checks, inside a Debian 12
-# virtual machine whose kernel runs 32-bit programs (this machine's does
-# not), under Debian's 32-bit Wine.
+# scripts/windows/test-windows.sh i686, with its Wine checks, inside a
+# Debian 12 virtual machine whose kernel runs 32-bit programs (this
+# machine's does not), under Debian's 32-bit Wine.
 #   scripts/vm/test-windows-i686.sh
-# The installer is the one in dist/, so scripts/release/release.sh (with i686, or
-# with no architecture) must have made it. Builds build/windows-i686/
+# The installer is the one in dist/, so scripts/release/release.sh (with
+# i686, or with no architecture) must have made it. Builds build/windows-i686/
 # (scripts/build/build-windows.sh i686, which finds it up to date after a
 # release) and the machine's image when it is not cached yet
 # (scripts/vm/vm-image.sh), then boots it with the work tree shared read-only.

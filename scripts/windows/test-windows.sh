@@ -35,11 +35,11 @@
 #                  answers the probe while the walk has no line to show
 #   wrap.sh        a line too long for the status area wraps after blanks,
 #                  as on Windows, and not after a hyphen
-#   installer.sh   the installer that scripts/release/release.sh made in dist/, run
-#                  silently in a fresh prefix: the files, shortcuts and
-#                  registry entries it makes, a run of the installed program
-#                  as Send To starts it, and a silent uninstall that leaves
-#                  nothing
+#   installer.sh   the installer that scripts/release/release.sh made in
+#                  dist/, run silently in a fresh prefix: the files,
+#                  shortcuts and registry entries it makes, a run of the
+#                  installed program as Send To starts it, and a silent
+#                  uninstall that leaves nothing
 # The 32-bit executable, and its installer, run only where Wine can run
 # 32-bit programs, which the kernel of these machines cannot: set
 # VELTRANE_WINE_I686=1 there (scripts/vm/test-windows-i686.sh does, inside a

@@ -7,7 +7,8 @@ set -euo pipefail
 version="$2"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Exactly one package in the folder: scripts/build/package.sh removes older ones.
+# Exactly one package in the folder: scripts/build/package.sh removes older
+# ones.
 debs=("$1"/veltrane_*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "not exactly one veltrane_*.deb in $1: ${debs[*]}"
 deb="${debs[0]}"

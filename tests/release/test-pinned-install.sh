@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks that scripts/build/install-packages.sh brings the pinned osslsigncode
-# (OSSLSIGNCODE_VERSION of scripts/build/packages.sh) to a Debian machine that has
-# only the release's ordinary suites, where apt offers another version, and
-# that the checks of an unsigned release install nothing for signing:
+# Checks that scripts/build/install-packages.sh brings the pinned
+# osslsigncode (OSSLSIGNCODE_VERSION of scripts/build/packages.sh) to a
+# Debian machine that has only the release's ordinary suites, where apt
+# offers another version, and that the checks of an unsigned release
+# install nothing for signing:
 #   tests/release/test-pinned-install.sh [STATUS]
 # It runs the scripts against a throwaway apt configuration (APT_CONFIG)
 # and dpkg database (DPKG_ADMINDIR) in a temporary folder: sources of the

@@ -52,8 +52,8 @@ rows=(
     "link/checkout|.|signed-elsewhere|"
 )
 
-# The settings check of scripts/release/release.sh for one row; prints what was
-# said and ends with the status.
+# The settings check of scripts/release/release.sh for one row; prints
+# what was said and ends with the status.
 check_from() {
     local from="$1" given="$2" signatures="$3"
     (

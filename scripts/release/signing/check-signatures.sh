@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the signatures of the signed release that scripts/release/release.sh made
-# in dist/:
+# Checks the signatures of the signed release that
+# scripts/release/release.sh made in dist/:
 #   scripts/release/signing/check-signatures.sh CA ALLOWED_SIGNERS [ARCH]...
 # For each Windows architecture (both when none is named), one row each for
 # veltrane.exe (from the zip), the uninstaller (as 7-Zip unpacks it from the

@@ -3,9 +3,10 @@
 # place:
 #   scripts/release/signing/sign-windows-file.sh FILE NAME
 # NAME is the signature's name among the release's, such as
-# veltrane-1.0.0-windows-x86_64-setup.exe. scripts/release/release.sh runs it on
-# veltrane.exe before the zip and the installer take it, and makensis on
-# the uninstaller and the installer. The settings (docs/release.md):
+# veltrane-1.0.0-windows-x86_64-setup.exe. scripts/release/release.sh runs
+# it on veltrane.exe before the zip and the installer take it, and
+# makensis on the uninstaller and the installer. The settings
+# (docs/release.md):
 #   VELTRANE_SIGNING_CERT and VELTRANE_SIGNING_KEY
 #       the code-signing certificate (PEM, with its chain) and its RSA key
 #       (PEM). FILE is signed with SHA-256 at the time SOURCE_DATE_EPOCH,
