@@ -4,8 +4,8 @@
 #   ./run.sh --demo             runs on a fresh copy of the sample files
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/scripts/build/packages.sh"
-"$here/scripts/build/install-packages.sh" "${BUILD_PACKAGES[@]}"
+source "$here/scripts/building/packages.sh"
+"$here/scripts/building/install-packages.sh" "${BUILD_PACKAGES[@]}"
 
 build="$here/build/release"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=OFF >/dev/null

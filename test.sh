@@ -3,8 +3,8 @@
 # whole suite on a virtual X display with its own session bus.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/scripts/build/packages.sh"
-"$here/scripts/build/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+source "$here/scripts/building/packages.sh"
+"$here/scripts/building/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 build="$here/build/test"
 warnings_as_errors=OFF

@@ -27,8 +27,8 @@ if [ "${1:-}" = windows-resize ]; then
     shift
     exec "$here/bench/windows-resize.sh" "$@"
 fi
-source "$here/scripts/build/packages.sh"
-"$here/scripts/build/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+source "$here/scripts/building/packages.sh"
+"$here/scripts/building/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 if [ -z "${VELTRANE_BENCH_DISPLAY:-}" ]; then
     # A private runtime folder keeps this run's accessibility bus apart.

@@ -13,13 +13,13 @@
 # tree's probe in it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-source "$here/scripts/build/packages.sh"
+source "$here/scripts/building/packages.sh"
 source "$here/scripts/windows/wine-session.sh"
 source "$here/scripts/windows/wine-probe.sh"
-"$here/scripts/build/install-packages.sh" "${WINDOWS_BENCH_PACKAGES[@]}"
+"$here/scripts/building/install-packages.sh" "${WINDOWS_BENCH_PACKAGES[@]}"
 build="${VELTRANE_BENCH_BUILD:-}"
 if [ -z "$build" ]; then
-    "$here/scripts/build/build-windows.sh" x86_64 >/dev/null
+    "$here/scripts/building/build-windows.sh" x86_64 >/dev/null
     build="$here/build/windows-x86_64"
 fi
 

@@ -18,11 +18,11 @@
 # lines already shown in the last run of each size (bench/show_cost.py).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-source "$here/scripts/build/packages.sh"
+source "$here/scripts/building/packages.sh"
 source "$here/scripts/windows/wine-session.sh"
 source "$here/scripts/windows/wine-probe.sh"
-"$here/scripts/build/install-packages.sh" "${WINDOWS_BENCH_PACKAGES[@]}"
-VELTRANE_COUNT_WINDOW_COST=1 "$here/scripts/build/build-windows.sh" x86_64 >/dev/null
+"$here/scripts/building/install-packages.sh" "${WINDOWS_BENCH_PACKAGES[@]}"
+VELTRANE_COUNT_WINDOW_COST=1 "$here/scripts/building/build-windows.sh" x86_64 >/dev/null
 build="$here/build/windows-x86_64-counted"
 
 runs="${RUNS:-5}"

@@ -1,7 +1,7 @@
 # Installation on Linux desktops, and the Debian package made from it:
 #   cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=OFF
 #   cmake --build build/package && (cd build/package && cpack -G DEB)
-# (scripts/build/package.sh does all of this.)
+# (scripts/building/package.sh does all of this.)
 if(NOT UNIX OR APPLE)
     return()
 endif()
@@ -18,7 +18,7 @@ set(VELTRANE_PACKAGE_MAINTAINER "Veltrane maintainers <maintainers@users.noreply
 if(VELTRANE_SANITIZE)
     # The sanitizer runtimes are for the tests: such a binary is slow and
     # aborts on the first fault, so it must never reach a user.
-    install(CODE [[message(FATAL_ERROR "This build has VELTRANE_SANITIZE on: install or package a build configured without it (see scripts/build/package.sh).")]])
+    install(CODE [[message(FATAL_ERROR "This build has VELTRANE_SANITIZE on: install or package a build configured without it (see scripts/building/package.sh).")]])
 endif()
 
 install(TARGETS veltrane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -6,7 +6,7 @@
 #       --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake \
 #       -DwxWidgets_CONFIG_EXECUTABLE=PREFIX/bin/wx-config -DVELTRANE_BUILD_TESTS=OFF
 #
-# scripts/build/build-windows.sh builds the toolkit (PREFIX) and runs
+# scripts/building/build-windows.sh builds the toolkit (PREFIX) and runs
 # exactly that.
 
 set(CMAKE_SYSTEM_NAME Windows)

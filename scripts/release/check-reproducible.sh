@@ -22,10 +22,10 @@ if [ "${1:-}" = --with-dist ]; then
     with_dist=1
     shift
 fi
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/project.sh"
 windows_architectures "$@"
-"$root/scripts/build/install-packages.sh" "${REPRODUCIBLE_PACKAGES[@]}"
+"$root/scripts/building/install-packages.sh" "${REPRODUCIBLE_PACKAGES[@]}"
 started=$SECONDS
 
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then

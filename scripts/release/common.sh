@@ -14,7 +14,7 @@
 #                            DEB's metainfo gives, as the build took it
 #                            from the Debian changelog
 
-# The toolkit cache of scripts/build/build-windows.sh is not among them.
+# The toolkit cache of scripts/building/build-windows.sh is not among them.
 emptied_by_release() {
     local root="$1" arch
     shift

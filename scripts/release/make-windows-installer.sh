@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the installer of one Windows architecture:
 #   scripts/release/make-windows-installer.sh ARCH VERSION SETUP.EXE
-# from build/windows-ARCH, made by scripts/build/build-windows.sh, with
+# from build/windows-ARCH, made by scripts/building/build-windows.sh, with
 # Debian's makensis and resources/windows/veltrane.nsi. It installs the
 # files of the zip (scripts/release/stage-windows-files.sh), with the
 # program's icon and a version resource. The installer holds no time or
@@ -12,9 +12,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 arch="$1" version="$2" setup="$(realpath -m "$3")"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/release/signing/names.sh"
-"$root/scripts/build/install-packages.sh" "${WINDOWS_INSTALLER_PACKAGES[@]}"
+"$root/scripts/building/install-packages.sh" "${WINDOWS_INSTALLER_PACKAGES[@]}"
 
 copyright="$(sed -n 's/^Copyright (c) //p' "$root/LICENSE" | head -n 1)"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the release zip of one Windows architecture:
 #   scripts/release/make-windows-zip.sh ARCH VERSION ZIP
-# from build/windows-ARCH, made by scripts/build/build-windows.sh. The zip
+# from build/windows-ARCH, made by scripts/building/build-windows.sh. The zip
 # holds veltrane.exe, LICENSE, README.txt and NOTICE.txt, as
 # scripts/release/stage-windows-files.sh makes them, in that order and with
 # their fixed times, so that the same tree gives the same zip.

@@ -27,22 +27,22 @@
 # that the release is not.
 # Everything is built anew: dist/, build/dist/ and the build/windows-ARCH/
 # folders are emptied first (the toolkit cache of
-# scripts/build/build-windows.sh is kept). Every time stored in the
+# scripts/building/build-windows.sh is kept). Every time stored in the
 # artefacts is SOURCE_DATE_EPOCH: when not set, the time of the commit
 # checked out (or, outside git, of the Debian changelog's newest entry), so
 # that any checkout of a commit gives the same bytes
 # (scripts/release/check-reproducible.sh checks it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/project.sh"
 source "$root/scripts/release/common.sh"
 source "$root/scripts/release/signing/names.sh"
 source "$root/scripts/release/signing/settings.sh"
 windows_architectures "$@"
-"$root/scripts/build/install-packages.sh" "${RELEASE_PACKAGES[@]}" "${MANIFEST_PACKAGES[@]}"
+"$root/scripts/building/install-packages.sh" "${RELEASE_PACKAGES[@]}" "${MANIFEST_PACKAGES[@]}"
 if [ "$(signing_mode)" != none ]; then
-    "$root/scripts/build/install-packages.sh" "${SIGNING_PACKAGES[@]}"
+    "$root/scripts/building/install-packages.sh" "${SIGNING_PACKAGES[@]}"
 fi
 dist="$root/dist"
 mapfile -t emptied < <(emptied_by_release "$root" "${archs[@]}")
@@ -70,11 +70,11 @@ export VELTRANE_SIGNATURES_OUT="$dist"
 rm -rf "${emptied[@]}"
 mkdir -p "$dist"
 
-deb="$("$root/scripts/build/package.sh" "$root/build/dist/package")"
+deb="$("$root/scripts/building/package.sh" "$root/build/dist/package")"
 cp "$deb" "$dist/"
 version="$(dpkg-deb --field "$deb" Version)"
 
-"$root/scripts/build/build-windows.sh" "${archs[@]}"
+"$root/scripts/building/build-windows.sh" "${archs[@]}"
 for arch in "${archs[@]}"; do
     # Before the zip and the installer take it.
     "$root/scripts/release/signing/sign-windows-file.sh" "$root/build/windows-$arch/veltrane.exe" \

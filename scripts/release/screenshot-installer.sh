@@ -5,10 +5,10 @@
 # page: welcome, licence, folder, then the finish page is shot.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/project.sh"
 source "$root/scripts/windows/wine-session.sh"
-"$root/scripts/build/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}"
+"$root/scripts/building/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}"
 
 setup="$root/dist/veltrane-$(project_version)-windows-x86_64-setup.exe"
 [ -f "$setup" ] || { echo "no $setup: run scripts/release/release.sh x86_64 first" >&2; exit 1; }

@@ -2,7 +2,7 @@
 # Puts the files that a Windows user gets, from the zip and from the
 # installer alike, into a folder:
 #   scripts/release/stage-windows-files.sh ARCH VERSION FOLDER
-# from build/windows-ARCH, made by scripts/build/build-windows.sh:
+# from build/windows-ARCH, made by scripts/building/build-windows.sh:
 #   veltrane.exe
 #   LICENSE      the project's licence
 #   README.txt   resources/windows/README.txt.in, with the status lines of
@@ -18,19 +18,19 @@
 # newest entry, so that the same tree gives the same files.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/project.sh"
 arch="$1" version="$2" stage="$3"
 
 build="$root/build/windows-$arch"
-[ -f "$build/veltrane.exe" ] || { echo "no $build/veltrane.exe: run scripts/build/build-windows.sh $arch" >&2; exit 1; }
+[ -f "$build/veltrane.exe" ] || { echo "no $build/veltrane.exe: run scripts/building/build-windows.sh $arch" >&2; exit 1; }
 case "$arch" in
 i686) bits=32-bit ;;
 x86_64) bits=64-bit ;;
 esac
 
 # The toolkit the executable was linked with, and the Debian source it was
-# built from (scripts/build/build-windows.sh names its folder
+# built from (scripts/building/build-windows.sh names its folder
 # wx-SOURCEVERSION-ARCH-HASH).
 wx_config="$(sed -n 's/^wxWidgets_CONFIG_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 wx_version="$("$wx_config" --version)"

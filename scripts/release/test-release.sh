@@ -26,14 +26,14 @@
 # installers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/project.sh"
 source "$root/scripts/lib/checks.sh"
 source "$root/scripts/release/common.sh"
 source "$root/scripts/release/signing/names.sh"
 source "$root/scripts/release/signing/settings.sh"
 windows_architectures "$@"
-"$root/scripts/build/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}" "${MANIFEST_PACKAGES[@]}"
+"$root/scripts/building/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}" "${MANIFEST_PACKAGES[@]}"
 
 # Runs a check script; its own output says what it found.
 check() {

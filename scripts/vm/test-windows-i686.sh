@@ -6,7 +6,7 @@
 #   scripts/vm/test-windows-i686.sh
 # The installer is the one in dist/, so scripts/release/release.sh (with
 # i686, or with no architecture) must have made it. Builds build/windows-i686/
-# (scripts/build/build-windows.sh i686, which finds it up to date after a
+# (scripts/building/build-windows.sh i686, which finds it up to date after a
 # release) and the machine's image when it is not cached yet
 # (scripts/vm/vm-image.sh), then boots it with the work tree shared read-only.
 # The check's output is shown as it goes; the exit status is the check's.
@@ -37,7 +37,7 @@ if [ ! -f "$root/dist/veltrane-$version-windows-i686-setup.exe" ]; then
     echo "dist/ holds no veltrane-$version-windows-i686-setup.exe: run scripts/release/release.sh first" >&2
     exit 1
 fi
-"$root/scripts/build/build-windows.sh" i686
+"$root/scripts/building/build-windows.sh" i686
 image="$("$root/scripts/vm/vm-image.sh")"
 
 out="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-vm-XXXXXX")"

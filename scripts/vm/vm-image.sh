@@ -18,8 +18,8 @@
 # boots the image it left.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
-source "$root/scripts/build/apt-mirror.sh"
+source "$root/scripts/building/packages.sh"
+source "$root/scripts/building/apt-mirror.sh"
 
 RELEASE=bookworm
 first_boot=yes
@@ -36,7 +36,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "$0 must run as root: debootstrap and chroot need it" >&2
     exit 1
 fi
-"$root/scripts/build/install-packages.sh" "${VM_HOST_PACKAGES[@]}" >&2
+"$root/scripts/building/install-packages.sh" "${VM_HOST_PACKAGES[@]}" >&2
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/veltrane"
 mkdir -p "$cache"

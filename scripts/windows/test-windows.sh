@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the Windows executables made by scripts/build/build-windows.sh:
+# Checks the Windows executables made by scripts/building/build-windows.sh:
 #   scripts/windows/test-windows.sh           both architectures
 #   scripts/windows/test-windows.sh x86_64    one of them (i686 or x86_64)
 # Each check is a file of scripts/windows/checks/. For each architecture:
@@ -55,7 +55,7 @@
 # files' names without .sh ("tail resize"; all of them when unset).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/project.sh"
 source "$root/scripts/lib/checks.sh"
 source "$root/scripts/windows/wine-session.sh"
@@ -74,9 +74,9 @@ source "$root/scripts/windows/checks/wrap.sh"
 source "$root/scripts/windows/checks/installer.sh"
 windows_architectures "$@"
 
-"$root/scripts/build/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
+"$root/scripts/building/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
 if [[ " ${archs[*]} " == *" x86_64 "* ]]; then
-    "$root/scripts/build/install-packages.sh" "${WINDOWS_FAULT_TEST_PACKAGES[@]}"
+    "$root/scripts/building/install-packages.sh" "${WINDOWS_FAULT_TEST_PACKAGES[@]}"
 fi
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-windows-test-XXXXXX")"
@@ -126,7 +126,7 @@ run_under_wine() {
 for arch in "${archs[@]}"; do
     build="$root/build/windows-$arch"
     if [ ! -f "$build/veltrane.exe" ] || [ ! -f "$build/veltrane_probe.exe" ]; then
-        fail "$build lacks veltrane.exe or veltrane_probe.exe: run scripts/build/build-windows.sh $arch first"
+        fail "$build lacks veltrane.exe or veltrane_probe.exe: run scripts/building/build-windows.sh $arch first"
         continue
     fi
     check_executable "$arch" "$build/veltrane.exe"

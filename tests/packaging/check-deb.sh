@@ -7,7 +7,7 @@ set -euo pipefail
 version="$2"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Exactly one package in the folder: scripts/build/package.sh removes older
+# Exactly one package in the folder: scripts/building/package.sh removes older
 # ones.
 debs=("$1"/veltrane_*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "not exactly one veltrane_*.deb in $1: ${debs[*]}"

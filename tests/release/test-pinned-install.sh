@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that scripts/build/install-packages.sh brings the pinned
-# osslsigncode (OSSLSIGNCODE_VERSION of scripts/build/packages.sh) to a
+# Checks that scripts/building/install-packages.sh brings the pinned
+# osslsigncode (OSSLSIGNCODE_VERSION of scripts/building/packages.sh) to a
 # Debian machine that has only the release's ordinary suites, where apt
 # offers another version, and that the checks of an unsigned release
 # install nothing for signing:
@@ -17,9 +17,9 @@
 # would not pass the throwaway configuration on.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/checks.sh"
-source "$root/scripts/build/apt-mirror.sh"
+source "$root/scripts/building/apt-mirror.sh"
 if [ "$(id -u)" -ne 0 ]; then
     echo "$0 runs as root: sudo would not pass the throwaway apt configuration on" >&2
     exit 2
@@ -82,7 +82,7 @@ tar -C "$root" --exclude=./.git --exclude=./build --exclude=./dist -cf - . | tar
 # an unsigned release.
 run() {
     case "$1" in
-    install-packages.sh) "$root/scripts/build/install-packages.sh" osslsigncode ;;
+    install-packages.sh) "$root/scripts/building/install-packages.sh" osslsigncode ;;
     "unsigned test-release.sh")
         (
             unset VELTRANE_SIGNING_CERT VELTRANE_SIGNING_KEY VELTRANE_CHECKSUMS_KEY VELTRANE_SIGNATURES \

@@ -13,10 +13,10 @@
 # signs as it signs a Windows executable.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/checks.sh"
 source "$root/scripts/release/signing/settings.sh"
-"$root/scripts/build/install-packages.sh" "${SIGNING_PACKAGES[@]}"
+"$root/scripts/building/install-packages.sh" "${SIGNING_PACKAGES[@]}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-signing-settings-XXXXXX")"
 trap 'rm -rf "$work"' EXIT

@@ -12,14 +12,14 @@
 # checks it (ssh-keygen -Y verify), and must refuse a changed copy.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/project.sh"
 source "$root/scripts/lib/checks.sh"
 source "$root/scripts/release/signing/names.sh"
 ca="$(realpath "$1")" allowed_signers="$(realpath "$2")"
 shift 2
 windows_architectures "$@"
-"$root/scripts/build/install-packages.sh" "${SIGNING_PACKAGES[@]}" unzip p7zip-full
+"$root/scripts/building/install-packages.sh" "${SIGNING_PACKAGES[@]}" unzip p7zip-full
 
 dist="$root/dist"
 version="$(project_version)"

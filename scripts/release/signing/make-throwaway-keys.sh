@@ -10,8 +10,8 @@
 # it was valid at any commit's time, at which a release is signed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
-source "$root/scripts/build/packages.sh"
-"$root/scripts/build/install-packages.sh" "${SIGNING_PACKAGES[@]}"
+source "$root/scripts/building/packages.sh"
+"$root/scripts/building/install-packages.sh" "${SIGNING_PACKAGES[@]}"
 folder="$1"
 mkdir -p "$folder"
 cd "$folder"

@@ -27,7 +27,7 @@
 # too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/release/signing/settings.sh"
 file="$1" name="$2"
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a Release build of its own:
-#   scripts/build/package.sh [BUILD_FOLDER]      (default: build/package)
+#   scripts/building/package.sh [BUILD_FOLDER]      (default: build/package)
 # and prints the path of the .deb it made.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$here/scripts/build/packages.sh"
-"$here/scripts/build/install-packages.sh" "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" >&2
+source "$here/scripts/building/packages.sh"
+"$here/scripts/building/install-packages.sh" "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" >&2
 
 build="$(realpath -m "${1:-$here/build/package}")"
 

@@ -3,14 +3,14 @@
 # git tracks whose name ends in .sh or whose first line starts them with
 # sh or bash (.ci/run, say); outside a git checkout, those found below the
 # top folder but for build/ and dist/.
-#   scripts/build/check-shell.sh
+#   scripts/building/check-shell.sh
 # Sourced files are followed from the scripts that source them, as paths
 # from the top folder; a warning or a note of style fails the check as an
 # error does. Exits with shellcheck's status.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
-"$root/scripts/build/install-packages.sh" "${SHELL_CHECK_PACKAGES[@]}"
+source "$root/scripts/building/packages.sh"
+"$root/scripts/building/install-packages.sh" "${SHELL_CHECK_PACKAGES[@]}"
 cd "$root"
 
 candidates() {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds veltrane.exe for Windows on a Debian machine, with Debian's MinGW-w64
 # cross compilers:
-#   scripts/build/build-windows.sh           32- and 64-bit
-#   scripts/build/build-windows.sh x86_64    one of them (i686 or x86_64)
-#   scripts/build/build-windows.sh --toolkits-only [ARCH]
+#   scripts/building/build-windows.sh           32- and 64-bit
+#   scripts/building/build-windows.sh x86_64    one of them (i686 or x86_64)
+#   scripts/building/build-windows.sh --toolkits-only [ARCH]
 #                                            only the toolkit of each, into
 #                                            the cache (CI makes them while
 #                                            the tests run)
@@ -17,9 +17,9 @@
 # version, the configure options, the cross compiler); later runs reuse it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/build/packages.sh"
+source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/project.sh"
-source "$root/scripts/build/apt-mirror.sh"
+source "$root/scripts/building/apt-mirror.sh"
 toolkits_only=""
 if [ "${1:-}" = --toolkits-only ]; then
     toolkits_only=1
@@ -34,7 +34,7 @@ packages=("${WINDOWS_BUILD_PACKAGES[@]}")
 for arch in "${archs[@]}"; do
     packages+=("g++-mingw-w64-$(debian_arch "$arch")-win32")
 done
-"$root/scripts/build/install-packages.sh" "${packages[@]}"
+"$root/scripts/building/install-packages.sh" "${packages[@]}"
 
 # The toolkit's features. Everything is off but what the program uses, and
 # what 3.2.2's Windows port does not build without: menus, intl, the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named as arguments that are not installed
 # yet, with sudo when not run as root. A package of PINNED_PACKAGES
-# (scripts/build/packages.sh) must be of its pinned upstream version: another
+# (scripts/building/packages.sh) must be of its pinned upstream version: another
 # installed version is replaced by it. When the suites apt knows do not
 # have that version, the release's backports suite is added, from the
 # mirror that apt's own entry for the release names, in
@@ -9,9 +9,9 @@
 set -euo pipefail
 # shellcheck source=scripts/lib/project.sh
 source "$(dirname "$0")/../lib/project.sh"
-# shellcheck source=scripts/build/packages.sh
+# shellcheck source=scripts/building/packages.sh
 source "$(dirname "$0")/packages.sh"
-# shellcheck source=scripts/build/apt-mirror.sh
+# shellcheck source=scripts/building/apt-mirror.sh
 source "$(dirname "$0")/apt-mirror.sh"
 
 # The version of PACKAGE that is installed, or nothing.
@@ -92,7 +92,7 @@ for package in "${pinned[@]}"; do
         version="$(pinned_candidate "$package" "$pin")"
     fi
     if [ -z "$version" ]; then
-        echo "apt offers no $package $pin, which scripts/build/packages.sh pins" >&2
+        echo "apt offers no $package $pin, which scripts/building/packages.sh pins" >&2
         exit 1
     fi
     missing+=("$package=$version")

@@ -9,12 +9,12 @@ TEST_PACKAGES=(libgtest-dev clang-format libgtk-3-dev libx11-dev libatspi2.0-dev
                desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base
                lintian dpkg-dev file binutils xdg-utils libfile-mimeinfo-perl shellcheck
                fuse3 libfuse3-dev)
-# scripts/build/check-shell.sh, which the tests run too.
+# scripts/building/check-shell.sh, which the tests run too.
 SHELL_CHECK_PACKAGES=(shellcheck)
-# scripts/build/package.sh: dpkg-dev brings dpkg-shlibdeps, which CPack runs
+# scripts/building/package.sh: dpkg-dev brings dpkg-shlibdeps, which CPack runs
 # through file(1).
 PACKAGE_PACKAGES=(dpkg-dev file)
-# scripts/build/build-windows.sh adds the cross compiler of each architecture.
+# scripts/building/build-windows.sh adds the cross compiler of each architecture.
 WINDOWS_BUILD_PACKAGES=(cmake make dpkg-dev xz-utils)
 WINDOWS_TEST_PACKAGES=(file binutils-mingw-w64-x86-64 icoutils wine64 xvfb xdotool x11-utils python3)
 # The Wine check of write faults builds tests/support/faultfs.c and mounts
@@ -31,7 +31,7 @@ RELEASE_PACKAGES=(zip dpkg-dev)
 SIGNING_PACKAGES=(osslsigncode openssl openssh-client)
 OSSLSIGNCODE_VERSION=2.9
 # Packages that must be of one upstream version, as PACKAGE=VERSION:
-# scripts/build/install-packages.sh installs that version, from the release's
+# scripts/building/install-packages.sh installs that version, from the release's
 # backports when its own suites do not have it (Debian 12 has osslsigncode
 # 2.9 in bookworm-backports only).
 PINNED_PACKAGES=("osslsigncode=$OSSLSIGNCODE_VERSION")
@@ -46,7 +46,7 @@ REPRODUCIBLE_PACKAGES=(git unzip p7zip-full dpkg-dev)
 # The benchmarks, on top of what the build and the tests need.
 BENCH_PACKAGES=(gcc python3 time bc)
 WINDOWS_BENCH_PACKAGES=("${WINDOWS_TEST_PACKAGES[@]}" bc)
-# scripts/build/screenshot.sh and scripts/build/render-icons.sh.
+# scripts/building/screenshot.sh and scripts/building/render-icons.sh.
 SCREENSHOT_PACKAGES=(xvfb xauth xdotool imagemagick)
 ICON_PACKAGES=(librsvg2-bin icoutils)
 # Debian's copyright file of the toolkit (installed with libwxgtk3.2-dev),

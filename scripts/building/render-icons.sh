@@ -8,8 +8,8 @@ res="$root/resources"
 svg="$res/veltrane.svg"
 sizes=(16 24 32 48 64)
 
-source "$root/scripts/build/packages.sh"
-"$root/scripts/build/install-packages.sh" "${ICON_PACKAGES[@]}"
+source "$root/scripts/building/packages.sh"
+"$root/scripts/building/install-packages.sh" "${ICON_PACKAGES[@]}"
 
 mkdir -p "$res/icons"
 pngs=()
