@@ -84,6 +84,8 @@ def schema_problems(label, kind, document):
     return problems
 
 
+# The check's own, not the maker's: a fault in how the maker hashes must
+# not pass unseen.
 def sha256(path):
     digest = hashlib.sha256()
     with open(path, "rb") as file:
