@@ -203,16 +203,17 @@ public:
             || Text.length() < AppendPacer::MinPieceLength)
             return;
         View = ViewOf(*Control, Text);
+        const std::size_t rows = RowsOf(*Control);
         if (View.endInView) {
             std::size_t start = Text.length();
-            for (std::size_t lines = 0; lines < RowsOf(*Control) && start > 0; ++lines) {
+            for (std::size_t lines = 0; lines < rows && start > 0; ++lines) {
                 const std::size_t lineBreak = start >= 2 ? Text.rfind(wxS('\n'), start - 2) : wxString::npos;
                 start = lineBreak == wxString::npos ? 0 : lineBreak + 1;
             }
             PutUp(Text.Mid(start), true);
         } else {
             std::size_t end = View.topLineStart;
-            for (std::size_t lines = 0; lines < RowsOf(*Control) && end < Text.length(); ++lines) {
+            for (std::size_t lines = 0; lines < rows && end < Text.length(); ++lines) {
                 const std::size_t lineBreak = Text.find(wxS('\n'), end);
                 end = lineBreak == wxString::npos ? Text.length() : lineBreak + 1;
             }
