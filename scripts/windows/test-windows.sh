@@ -97,6 +97,16 @@ trap cleanup EXIT
 # unless VELTRANE_WINE_CHECKS names some (a developer's run after a change).
 chosen() { [ -z "${VELTRANE_WINE_CHECKS:-}" ] || [[ " $VELTRANE_WINE_CHECKS " == *" $1 "* ]]; }
 
+# Runs the check of scripts/windows/checks/NAME.sh when chosen, and says how
+# long it took: where a slow run spends its time.
+run_check() {
+    local name="$1" began=$SECONDS
+    shift
+    chosen "$name" || return 0
+    "$@"
+    echo "$2: $name took $((SECONDS - began)) s"
+}
+
 run_under_wine() {
     local arch="$1" build="$2" started=$SECONDS
     if [ -z "$xvfb_pid" ] && ! start_virtual_display "$tmp/xvfb.log"; then
@@ -109,17 +119,17 @@ run_under_wine() {
         return
     fi
     echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
-    ! chosen samples || check_samples "$arch" "$build/veltrane.exe"
-    ! chosen held-input || check_held_input "$arch" "$build/veltrane.exe"
-    ! chosen end-of-run || check_end_of_run "$arch" "$build"
-    [ "$arch" != x86_64 ] || ! chosen write-faults || check_write_faults "$arch" "$build"
-    ! chosen walk || check_walks "$arch" "$build"
-    ! chosen scale || check_at_scale "$arch" "$build"
-    ! chosen tail || check_tail "$arch" "$build"
-    ! chosen resize || check_resize "$arch" "$build"
-    ! chosen quiet-walk || check_quiet_walk "$arch" "$build"
-    ! chosen wrap || check_wrapping "$arch" "$build"
-    ! chosen installer || check_installer "$arch" "$build"
+    run_check samples check_samples "$arch" "$build/veltrane.exe"
+    run_check held-input check_held_input "$arch" "$build/veltrane.exe"
+    run_check end-of-run check_end_of_run "$arch" "$build"
+    [ "$arch" != x86_64 ] || run_check write-faults check_write_faults "$arch" "$build"
+    run_check walk check_walks "$arch" "$build"
+    run_check scale check_at_scale "$arch" "$build"
+    run_check tail check_tail "$arch" "$build"
+    run_check resize check_resize "$arch" "$build"
+    run_check quiet-walk check_quiet_walk "$arch" "$build"
+    run_check wrap check_wrapping "$arch" "$build"
+    run_check installer check_installer "$arch" "$build"
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"
 }
 
