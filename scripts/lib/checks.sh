@@ -35,9 +35,13 @@ pass_if_none() {
 # shellcheck disable=SC2034
 OLD_HEADER="F0 00 00 7D" NEW_HEADER="F0 00 01 74"
 
+# Without a process of its own: a check writes thousands of files with it,
+# and under an emulated processor every fork costs tens of milliseconds.
 hex_bytes() {
+    local hex="${1// /}" escaped="" i
+    for ((i = 0; i < ${#hex}; i += 2)); do escaped+="\\x${hex:i:2}"; done
     # shellcheck disable=SC2059
-    printf "$(sed -E 's/([0-9A-Fa-f]{2}) */\\x\1/g' <<<"$1")"
+    printf "$escaped"
 }
 
 check_windows_program() {

@@ -30,7 +30,7 @@ end_of_run_case() {
     "$wine" "$build/hold_files.exe" "${held[@]}" >"$dir/hold.out" 2>&1 &
     local holder=$!
     local deadline=$((SECONDS + 60))
-    until grep -q held "$dir/hold.out" || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+    until grep -qs held "$dir/hold.out" || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
     if ! grep -q held "$dir/hold.out"; then
         kill "$holder" 2>/dev/null || true
         echo "hold_files.exe did not hold the files: $(cat "$dir/hold.out")"
@@ -104,7 +104,7 @@ check_log_box_fits() {
     for i in $(seq "$files"); do hex_bytes "$OLD_HEADER" >"$dir/files/held-$i.syx"; done
     "$wine" "$build/hold_files.exe" "$(windows_path "$dir/files")" >"$dir/hold.out" 2>&1 &
     local holder=$! deadline=$((SECONDS + 120))
-    until grep -q held "$dir/hold.out" || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+    until grep -qs held "$dir/hold.out" || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
     if [ "$(tr -d '\r' <"$dir/hold.out")" != "held $files" ]; then
         kill "$holder" 2>/dev/null || true
         fail "$arch: log box: hold_files.exe did not hold the $files files: $(cat "$dir/hold.out")"
