@@ -99,12 +99,13 @@ chosen() { [ -z "${VELTRANE_WINE_CHECKS:-}" ] || [[ " $VELTRANE_WINE_CHECKS " ==
 
 # Runs the check of scripts/windows/checks/NAME.sh when chosen, and says how
 # long it took: where a slow run spends its time.
+# The check function's first argument is the architecture.
 run_check() {
-    local name="$1" began=$SECONDS
+    local name="$1" arch="$3" began=$SECONDS
     shift
     chosen "$name" || return 0
     "$@"
-    echo "$2: $name took $((SECONDS - began)) s"
+    echo "$arch: $name took $((SECONDS - began)) s"
 }
 
 run_under_wine() {
