@@ -138,6 +138,7 @@ toolkit_recipe() {
     local arch="$1" triple="$1-w64-mingw32" darch
     darch="$(debian_arch "$arch")"
     printf '%s\n' "${WX_CONFIGURE_OPTIONS[@]}"
+    echo "compiled at: its Debian changelog's date"
     echo "CFLAGS=CXXFLAGS=${path_flags//$cache/CACHE}"
     "$triple-g++" --version | head -n 1
     dpkg-query -W -f='${Package} ${Version}\n' "g++-mingw-w64-$darch-win32" \
@@ -168,6 +169,11 @@ build_toolkit() {
     mkdir -p "$work"
     echo "Building wxWidgets $wx_version for $triple (a few minutes; log in $work)"
     local started=$SECONDS
+    # The toolkit's version text holds the time it was compiled at
+    # (__DATE__, __TIME__), and so does the program: the source's own date
+    # keeps it the same on every machine and at every build.
+    local source_date
+    source_date="$(dpkg-parsechangelog --file "$wx_source/debian/changelog" --show-field Timestamp)"
     if ! (cd "$work" &&
         CFLAGS="$path_flags" CXXFLAGS="$path_flags" \
             nice -n 19 "$wx_source/configure" --prefix="$prefix" --host="$triple" \
@@ -176,10 +182,11 @@ build_toolkit() {
         tail -n 30 "$work/configure.log" "$work/config.log" >&2 || true
         exit 1
     fi
-    if ! (cd "$work" && nice -n 19 make -j2 >make.log 2>&1 && make install >install.log 2>&1); then
+    if ! (cd "$work" && SOURCE_DATE_EPOCH="$source_date" nice -n 19 make -j2 >make.log 2>&1 && make install >install.log 2>&1); then
         grep -h -m 10 -A 5 -E 'error|Error' "$work/make.log" "$work/install.log" >&2 || true
         exit 1
     fi
+    echo "$source_date" >"$prefix/compiled-at"
     toolkit_recipe "$arch" >"$prefix/.complete"
     rm -rf "$work"
     exec 9>&-

@@ -143,6 +143,28 @@ check_version_resource() {
         "$label: version resource:" "${wrong[@]}"
 }
 
+# The toolkit's version text in EXE holds the time the toolkit was
+# compiled at: the date of its Debian source, which the toolkit's folder
+# keeps, and not the machine's clock, which no other build would share.
+check_toolkit_compile_time() {
+    local label="$1" arch="$2" exe="$3" wx_config epoch expected held
+    wx_config="$(sed -n 's/^wxWidgets_CONFIG_EXECUTABLE:[A-Z]*=//p' "$root/build/windows-$arch/CMakeCache.txt")"
+    epoch="$(cat "$(dirname "$(dirname "$wx_config")")/compiled-at" 2>/dev/null)" || epoch=""
+    # __TIME__ then __DATE__, as UTF-16 strings side by side.
+    held="$(LC_ALL=C grep -aoP '([0-9]\x00){2}:\x00([0-9]\x00){2}:\x00([0-9]\x00){2}\x00\x00([A-Z]\x00[a-z]\x00[a-z]\x00 \x00[ 0-9]\x00[0-9]\x00 \x00([0-9]\x00){4})' "$exe" |
+        tr -d '\0' | head -n 1)"
+    if [ -z "$epoch" ]; then
+        fail "$label: the toolkit of build/windows-$arch keeps no date of its source (compiled-at)"
+        return
+    fi
+    expected="$(LC_ALL=C TZ=UTC date -d "@$epoch" '+%H:%M:%S%b %e %Y')"
+    if [ "$held" = "$expected" ]; then
+        pass "$label: the toolkit in veltrane.exe was compiled at its source's date, $expected"
+    else
+        fail "$label: the toolkit in veltrane.exe says it was compiled at '$held', not at its source's date '$expected'"
+    fi
+}
+
 check_zip() {
     local arch="$1" zip="$dist/veltrane-$version-windows-$1.zip" out="$tmp/$1"
     local label
@@ -171,6 +193,7 @@ check_zip() {
         fail "$label: veltrane.exe differs from build/windows-$arch/veltrane.exe"
     fi
     check_version_resource "$label" "$exe" "$out"
+    check_toolkit_compile_time "$label" "$arch" "$exe"
 
     local text
     for text in LICENSE README.txt NOTICE.txt; do
