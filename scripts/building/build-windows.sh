@@ -10,6 +10,8 @@
 # The executables land in build/windows-i686/ and build/windows-x86_64/.
 # With VELTRANE_COUNT_WINDOW_COST=1 it makes the benchmark's build instead,
 # which counts what the window's work costs, in build/windows-ARCH-counted/.
+# With VELTRANE_TOOLKIT_OBJECTS=all the toolkit is built whole, for
+# scripts/building/list-toolkit-objects.sh.
 #
 # Debian ships no wxWidgets for Windows, so the toolkit is built from
 # Debian's own source package, once per architecture, into a cache folder
@@ -57,6 +59,14 @@ WX_CONFIGURE_OPTIONS=(
     --disable-tests --without-subdirs --disable-dependency-tracking --disable-precomp-headers
 )
 WX_SOURCE_PACKAGE=wxwidgets3.2
+
+# The program pulls 145 of the toolkit's 481 objects from its archives, and
+# compiling the others took two thirds of a toolkit's build, the longest
+# wait of CI on a fresh machine. Only the listed ones are compiled.
+toolkit_objects="$root/scripts/building/toolkit-objects.txt"
+if [ "${VELTRANE_TOOLKIT_OBJECTS:-}" = all ]; then
+    toolkit_objects=""
+fi
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/veltrane"
 mkdir -p "$cache"
@@ -139,6 +149,11 @@ toolkit_recipe() {
     darch="$(debian_arch "$arch")"
     printf '%s\n' "${WX_CONFIGURE_OPTIONS[@]}"
     echo "compiled at: its Debian changelog's date"
+    if [ -n "$toolkit_objects" ]; then
+        listed_toolkit_objects
+    else
+        echo "all objects"
+    fi
     echo "CFLAGS=CXXFLAGS=${path_flags//$cache/CACHE}"
     "$triple-g++" --version | head -n 1
     dpkg-query -W -f='${Package} ${Version}\n' "g++-mingw-w64-$darch-win32" \
@@ -149,6 +164,34 @@ toolkit_prefix() {
     local hash
     hash="$(toolkit_recipe "$1" | sha256sum | cut -c1-12)"
     echo "$cache/wx-${wx_version//:/_}-$1-$hash"
+}
+
+listed_toolkit_objects() {
+    grep -v -e '^#' -e '^$' "$toolkit_objects" | sort
+}
+
+# Run in a configured toolkit build folder: an empty object stands in for
+# each one that is not listed, and make, finding it newer than its source,
+# archives it as it is. The archives keep every member's name, and a
+# program that comes to need an unlisted object fails to link, naming the
+# symbol it lacks.
+stand_in_unlisted_objects() {
+    local triple="$1" all listed
+    [ -n "$toolkit_objects" ] || return 0
+    all="$(make -n all | grep -oE -- ' -o [^ ]+\.o( |$)' | awk '{print $2}' | sort -u)"
+    listed="$(listed_toolkit_objects)"
+    local unknown
+    unknown="$(comm -13 <(echo "$all") <(echo "$listed"))"
+    if [ -n "$unknown" ]; then
+        echo "The toolkit has no such objects as $toolkit_objects lists:" \
+            "$(echo "$unknown" | tr '\n' ' ')(run scripts/building/list-toolkit-objects.sh)" >&2
+        return 1
+    fi
+    "$triple-gcc" -x c -c /dev/null -o stand-in.o
+    local object
+    while read -r object; do
+        cp stand-in.o "$object"
+    done < <(comm -23 <(echo "$all") <(echo "$listed"))
 }
 
 build_toolkit() {
@@ -182,6 +225,8 @@ build_toolkit() {
         tail -n 30 "$work/configure.log" "$work/config.log" >&2 || true
         exit 1
     fi
+    local configured=$((SECONDS - started))
+    (cd "$work" && stand_in_unlisted_objects "$triple") || exit 1
     if ! (cd "$work" && SOURCE_DATE_EPOCH="$source_date" nice -n 19 make -j2 >make.log 2>&1 && make install >install.log 2>&1); then
         grep -h -m 10 -A 5 -E 'error|Error' "$work/make.log" "$work/install.log" >&2 || true
         exit 1
@@ -190,7 +235,7 @@ build_toolkit() {
     toolkit_recipe "$arch" >"$prefix/.complete"
     rm -rf "$work"
     exec 9>&-
-    echo "Built wxWidgets for $triple in $((SECONDS - started)) s: $prefix"
+    echo "Built wxWidgets for $triple in $((SECONDS - started)) s (configure $configured s): $prefix"
 }
 
 # A build folder configured before with other options is built anew,
@@ -234,7 +279,13 @@ for arch in "${archs[@]}"; do
     say_if_options_changed "$build" "${options[@]}"
     cmake -S "$root" -B "$build" "${options[@]}" >/dev/null
     printf '%s\n' "${options[@]}" >"$build/build-windows-options"
-    nice -n 19 cmake --build "$build" -j"$(nproc)"
+    if ! nice -n 19 cmake --build "$build" -j"$(nproc)"; then
+        if [ -n "$toolkit_objects" ]; then
+            echo "If the link lacks a toolkit symbol, $toolkit_objects may lack the object that defines it:" \
+                "scripts/building/list-toolkit-objects.sh lists them anew" >&2
+        fi
+        exit 1
+    fi
     echo "Built $build/veltrane.exe"
 done
 
