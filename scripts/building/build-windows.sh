@@ -61,8 +61,8 @@ WX_CONFIGURE_OPTIONS=(
 WX_SOURCE_PACKAGE=wxwidgets3.2
 
 # The program pulls 145 of the toolkit's 481 objects from its archives, and
-# compiling the others took two thirds of a toolkit's build, the longest
-# wait of CI on a fresh machine. Only the listed ones are compiled.
+# compiling the others took a third of a toolkit's build, which is the
+# longest wait of CI on a fresh machine. Only the listed ones are compiled.
 toolkit_objects="$root/scripts/building/toolkit-objects.txt"
 if [ "${VELTRANE_TOOLKIT_OBJECTS:-}" = all ]; then
     toolkit_objects=""
@@ -179,6 +179,10 @@ stand_in_unlisted_objects() {
     local triple="$1" all listed
     [ -n "$toolkit_objects" ] || return 0
     all="$(make -n all | grep -oE -- ' -o [^ ]+\.o( |$)' | awk '{print $2}' | sort -u)"
+    if [ -z "$all" ]; then
+        echo "make -n all in $PWD names no toolkit objects to compile" >&2
+        return 1
+    fi
     listed="$(listed_toolkit_objects)"
     local unknown
     unknown="$(comm -13 <(echo "$all") <(echo "$listed"))"

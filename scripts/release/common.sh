@@ -13,6 +13,8 @@
 #   release_date_of DEB      the release date (YYYY-MM-DD) that the package
 #                            DEB's metainfo gives, as the build took it
 #                            from the Debian changelog
+#   toolkit_wx_config BUILD  the wx-config of the toolkit that the Windows
+#                            build folder BUILD was configured with
 
 # The toolkit cache of scripts/building/build-windows.sh is not among them.
 emptied_by_release() {
@@ -32,4 +34,8 @@ download_url() {
 release_date_of() {
     dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/metainfo/io.github.veltrane.Veltrane.metainfo.xml |
         sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p'
+}
+
+toolkit_wx_config() {
+    sed -n 's/^wxWidgets_CONFIG_EXECUTABLE:[A-Z]*=//p' "$1/CMakeCache.txt"
 }

@@ -20,6 +20,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/building/packages.sh"
 source "$root/scripts/lib/project.sh"
+source "$root/scripts/release/common.sh"
 arch="$1" version="$2" stage="$3"
 
 build="$root/build/windows-$arch"
@@ -32,7 +33,7 @@ esac
 # The toolkit the executable was linked with, and the Debian source it was
 # built from (scripts/building/build-windows.sh names its folder
 # wx-SOURCEVERSION-ARCH-HASH).
-wx_config="$(sed -n 's/^wxWidgets_CONFIG_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")"
+wx_config="$(toolkit_wx_config "$build")"
 wx_version="$("$wx_config" --version)"
 wx_source_version="$(basename "$(dirname "$(dirname "$wx_config")")" | sed -E "s/^wx-(.*)-$arch-[0-9a-f]+$/\1/")"
 wx_licence="$("$root/scripts/release/copyright-licence-text.sh" wxWindows "$WX_COPYRIGHT_FILE")"

@@ -148,7 +148,7 @@ check_version_resource() {
 # keeps, and not the machine's clock, which no other build would share.
 check_toolkit_compile_time() {
     local label="$1" arch="$2" exe="$3" wx_config epoch expected held
-    wx_config="$(sed -n 's/^wxWidgets_CONFIG_EXECUTABLE:[A-Z]*=//p' "$root/build/windows-$arch/CMakeCache.txt")"
+    wx_config="$(toolkit_wx_config "$root/build/windows-$arch")"
     epoch="$(cat "$(dirname "$(dirname "$wx_config")")/compiled-at" 2>/dev/null)" || epoch=""
     # __TIME__ then __DATE__, as UTF-16 strings side by side.
     held="$(LC_ALL=C grep -aoP '([0-9]\x00){2}:\x00([0-9]\x00){2}:\x00([0-9]\x00){2}\x00\x00([A-Z]\x00[a-z]\x00[a-z]\x00 \x00[ 0-9]\x00[0-9]\x00 \x00([0-9]\x00){4})' "$exe" |
