@@ -64,7 +64,9 @@ end_of_run_case() {
     xdotool windowfocus "$box" 2>/dev/null || true
     xdotool key --window "$box" Return
     deadline=$((SECONDS + 20))
-    while [ -n "$(log_box 1)" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+    while xdotool search --onlyvisible --name '^Veltrane Error' >/dev/null 2>&1 && [ $SECONDS -lt $deadline ]; do
+        sleep 0.05
+    done
     # Closing the box must leave the program waiting for the user: an
     # Enter that reached Quit too would end it, which a second shows.
     [ "$when" = at-once ] || sleep 1
