@@ -8,6 +8,8 @@
 # the check runs on. The job "prepare" writes to the image; any other job
 # runs on a throw-away overlay, so the image stays as it was built.
 # VELTRANE_VM_TIMEOUT (seconds, 1800 by default) ends a guest that hangs.
+# The job "prepare" runs at the lowest priority, beside other work; the
+# others at the caller's, since their checks time the program's answers.
 # The other VELTRANE_ variables set here (VELTRANE_SCALE_FILES, say) are
 # set for the check in the guest too.
 # Exits with the guest job's status, or 124 when the time ran out.
@@ -23,8 +25,8 @@ mkdir -p "$out"
 rm -f "$out/status" "$out/job.log" "$out/console.log"
 export -p | grep -E '^declare -x VELTRANE_' | grep -v '^declare -x VELTRANE_VM_' >"$out/env" || true
 
-snapshot=on
-[ "$job" != prepare ] || snapshot=off
+snapshot=on priority=0
+[ "$job" != prepare ] || snapshot=off priority=19
 
 shares=(-virtfs "local,path=$out,mount_tag=out,security_model=none")
 [ -z "$tree" ] || shares+=(-virtfs "local,path=$tree,mount_tag=tree,security_model=none,readonly=on")
@@ -39,7 +41,7 @@ trap 'kill "$follower" 2>/dev/null || true' EXIT
 # CPU. With -cpu max, QEMU 7.2 made the guest kernel oops on the iret of
 # 32-bit Wine; the plain qemu64 model runs it. panic=-1 and -no-reboot end
 # QEMU should the guest's init die.
-timeout --kill-after=30 "$limit" nice -n 19 qemu-system-x86_64 \
+timeout --kill-after=30 "$limit" nice -n "$priority" qemu-system-x86_64 \
     -machine q35 -accel tcg,thread=multi -cpu qemu64 -smp 2 -m 3G \
     -nographic -no-reboot -nic none \
     -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
