@@ -4,6 +4,7 @@
 #include "FolderIdentity.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class wxFile;
@@ -56,10 +57,12 @@ NativePath WalkRootPath(const wxString& root);
 // Opens the folder `name` listed in `parent`, whose whole path is `path`,
 // and tells its identity, the same by every path that leads to it; for the
 // walk's root `parent` is null and `name` is `path`. Null when the folder
-// cannot be opened, or its identity is not told: such a folder could not
-// be told apart from those walked before, and could lead the walk round.
+// cannot be opened, or the system refuses to say what it is. The identity
+// is left empty where what the system tells identifies nothing: such a
+// folder is walked all the same, as one that cannot be told apart from
+// others.
 ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& path, const NativeChar* name,
-                              FolderIdentity& identity);
+                              std::optional<FolderIdentity>& identity);
 
 // Starts a pass over the folder's entries, from its first; false when the
 // folder cannot be listed.

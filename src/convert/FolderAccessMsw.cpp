@@ -97,7 +97,7 @@ constexpr int FileIdInformationClass = 18; // FileIdInfo
 // volume's serial number and file id: it is listed by its path, and a
 // handle kept open would stop the user from renaming it meanwhile.
 ListedFolderHandle OpenFolder(ListedFolder* /*parent*/, const NativePath& path, const NativeChar* /*name*/,
-                              FolderIdentity& identity)
+                              std::optional<FolderIdentity>& identity)
 {
     const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -65,7 +65,7 @@ NativePath WalkRootPath(const wxString& root)
 }
 
 ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& /*path*/, const NativeChar* name,
-                              FolderIdentity& identity)
+                              std::optional<FolderIdentity>& identity)
 {
     const int handle
         = openat(parent != nullptr ? parent->Handle : AT_FDCWD, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -79,7 +79,8 @@ ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& /*path*/, 
         errno = error;
         return nullptr;
     }
-    identity = {static_cast<std::uint64_t>(status.st_dev), 0, static_cast<std::uint64_t>(status.st_ino)};
+    identity = FolderIdentity {static_cast<std::uint64_t>(status.st_dev), 0,
+                               static_cast<std::uint64_t>(status.st_ino)};
     return folder;
 }
 

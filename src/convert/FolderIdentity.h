@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 
 // A folder's device and inode (on Windows its volume's serial number and
@@ -41,8 +42,11 @@ struct WideFileId
 // `wide` where it told the file-id information (null where it did not:
 // systems before Windows 8, some file systems and redirectors) and its id
 // is not all zeros, which tells nothing; else the 32-bit volume serial
-// number and the 64-bit file index that every version tells.
-FolderIdentity ChooseFolderIdentity(const WideFileId* wide, std::uint32_t volumeSerial,
-                                    std::uint64_t fileIndex);
+// number and the 64-bit file index that every version tells. None when
+// that index is 0 too: a redirector or driver that tells 0 for every
+// folder would make each folder after the first look like one walked
+// before.
+std::optional<FolderIdentity> ChooseFolderIdentity(const WideFileId* wide, std::uint32_t volumeSerial,
+                                                   std::uint64_t fileIndex);
 
 #endif

@@ -97,13 +97,13 @@ private:
     // `pathLength`, and walks it next, unless it has been entered before.
     void Enter(ListedFolder* parent, const NativeChar* name, std::size_t pathLength)
     {
-        FolderIdentity identity;
+        std::optional<FolderIdentity> identity;
         ListedFolderHandle listing = OpenFolder(parent, Path, name, identity);
         if (!listing) {
             Refused(pathLength);
             return;
         }
-        if (!Visitor.EnterFolder(identity))
+        if (identity && !Visitor.EnterFolder(*identity))
             return;
         if (!StartListing(*listing)) {
             Refused(pathLength);
