@@ -21,7 +21,8 @@ TEST(FolderIdentity, TheWideFileIdIsUsedWhereTheSystemTellsOne)
     // half of their 128-bit ids tells them apart.
     const WideFileId first = Wide(0x1122334455667788, 7, 1);
     const WideFileId second = Wide(0x1122334455667788, 7, 2);
-    EXPECT_FALSE(*ChooseFolderIdentity(&first, 0x55667788, 7) == *ChooseFolderIdentity(&second, 0x55667788, 7));
+    EXPECT_FALSE(*ChooseFolderIdentity(&first, 0x55667788, 7)
+                 == *ChooseFolderIdentity(&second, 0x55667788, 7));
     EXPECT_TRUE(*ChooseFolderIdentity(&first, 0x55667788, 7) == *ChooseFolderIdentity(&first, 0x55667788, 7));
     // The volume is the wide information's 64-bit serial number; a file
     // index of 0 beside a wide id says nothing against it.
