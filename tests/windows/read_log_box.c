@@ -2,9 +2,9 @@
  *
  *   read_log_box.exe OUT_FILE
  *
- * Finds the shown message box titled "Veltrane Error" and the window
- * titled "Veltrane" of the same process, and writes to OUT_FILE, in UTF-8,
- * three lines, then the box's text:
+ * Finds the shown box titled "Veltrane Error" and the window titled
+ * "Veltrane" of the same process, and writes to OUT_FILE, in UTF-8, three
+ * lines, then the box's whole text:
  *   quit_enabled=0|1                  the window's Quit button
  *   box=X,Y,W,H button=X,Y,W,H        the box and its button on the screen
  *   screen=W,H
@@ -46,17 +46,37 @@ static HWND FindTopWindow(const wchar_t* title, DWORD processId)
     return search.found;
 }
 
-/* The message box's text is its one static control with text (the other
- * holds the icon). */
+struct TextSearch
+{
+    const wchar_t* className;
+    HWND found;
+};
+
 static BOOL CALLBACK MatchText(HWND child, LPARAM data)
 {
+    struct TextSearch* search = (struct TextSearch*)data;
     wchar_t className[16];
-    if (GetClassNameW(child, className, 16) > 0 && _wcsicmp(className, L"Static") == 0
-        && GetWindowTextLengthW(child) > 0) {
-        *(HWND*)data = child;
+
+    if (GetClassNameW(child, className, 16) > 0 && _wcsicmp(className, search->className) == 0
+        && SendMessageW(child, WM_GETTEXTLENGTH, 0, 0) > 0) {
+        search->found = child;
         return FALSE;
     }
     return TRUE;
+}
+
+/* The box's text: the edit control of a dialog that lists the entries, or
+ * a message box's one static control with text (the other holds the
+ * icon). */
+static HWND BoxText(HWND box)
+{
+    struct TextSearch search = {L"Edit", NULL};
+    EnumChildWindows(box, MatchText, (LPARAM)&search);
+    if (!search.found) {
+        search.className = L"Static";
+        EnumChildWindows(box, MatchText, (LPARAM)&search);
+    }
+    return search.found;
 }
 
 static int Fail(const char* what)
@@ -80,8 +100,7 @@ int main(void)
     HWND quit = dialog ? FindWindowExW(dialog, NULL, L"Button", L"Quit") : NULL;
     if (!quit)
         return Fail("the box's program has no window with a Quit button");
-    HWND textControl = NULL;
-    EnumChildWindows(box, MatchText, (LPARAM)&textControl);
+    HWND textControl = BoxText(box);
     if (!textControl)
         return Fail("the box shows no text");
     HWND button = FindWindowExW(box, NULL, L"Button", NULL);
@@ -89,9 +108,11 @@ int main(void)
     if (!button || !GetWindowRect(box, &boxRect) || !GetWindowRect(button, &buttonRect))
         return Fail("the box has no button");
 
-    const int length = GetWindowTextLengthW(textControl);
+    /* WM_GETTEXT, which another process's edit control answers with all
+     * of its text, as a screen reader reads it. */
+    const LRESULT length = SendMessageW(textControl, WM_GETTEXTLENGTH, 0, 0);
     wchar_t* text = calloc((size_t)length + 1, sizeof(wchar_t));
-    const int read = GetWindowTextW(textControl, text, length + 1);
+    const int read = (int)SendMessageW(textControl, WM_GETTEXT, (WPARAM)length + 1, (LPARAM)text);
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, read, NULL, 0, NULL, NULL);
     char* utf8 = malloc((size_t)bytes + 1);
     WideCharToMultiByte(CP_UTF8, 0, text, read, utf8, bytes, NULL, NULL);

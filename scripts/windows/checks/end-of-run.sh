@@ -1,14 +1,14 @@
 # shellcheck shell=bash
 # Sourced by scripts/windows/test-windows.sh: the end of a run for which the
 # toolkit logged errors, one, two or ten files held open by another
-# program (hold_files.exe). The toolkit's message box shows every entry
-# once the work is done (as many as fit the screen, and how many more),
-# with Quit still grey behind it (read_log_box.exe reads both); the user
-# closes it, the program goes on, and the user then
+# program (hold_files.exe). The toolkit's log box shows every entry once
+# the work is done, with Quit still grey behind it (read_log_box.exe reads
+# both); the user closes it, the program goes on, and the user then
 # ends it by a click on Quit, by Enter, or by a close request as the
 # taskbar's Close and taskkill send, at once or a second later: the
 # program ends with 255 every time. With 2,000 files held, the box fits
-# the screen, button and all, and counts the entries it does not show.
+# the screen, button and all, and each of the 2,000 names can be read
+# from it.
 # Expects $root, $tmp and $wine, and sets $program_pid while the program
 # runs, for the caller's clean-up; uses pass and fail, hex_bytes and the
 # headers (scripts/lib/checks.sh) and scripts/windows/wine-session.sh. Defines
@@ -53,12 +53,10 @@ end_of_run_case() {
         echo "the log box could not be read: $(tail -n 2 "$dir/box.log")"
     else
         [ "$(head -n 1 "$dir/box.txt")" = quit_enabled=0 ] || echo "Quit was enabled while the log box showed"
-        # Each entry named, or counted among those that do not fit.
-        local named more
+        local named
         named="$(grep -o "held-[0-9]*\.syx" "$dir/box.txt" | sort -u | wc -l)"
-        more="$(sed -n 's/^\.\.\. and \([0-9]*\) more ([0-9]* in all)$/\1/p' "$dir/box.txt")"
-        [ $((named + ${more:-0})) -eq "$entries" ] ||
-            echo "the log box names $named held files and counts ${more:-no} more, not $entries: $(tail -n +4 "$dir/box.txt")"
+        [ "$named" -eq "$entries" ] ||
+            echo "the log box names $named held files, not $entries: $(tail -n +4 "$dir/box.txt")"
     fi
     # The user reads the entries and closes the box with Enter.
     xdotool windowfocus "$box" 2>/dev/null || true
@@ -96,8 +94,8 @@ end_of_run_case() {
 }
 
 # A library of 2,000 files that another program holds: the log box must fit
-# the 1280x1024 screen with its button on it, show the newest entries in
-# the toolkit's words and say how many more there were.
+# the 1280x1024 screen with its button on it, and every entry must be in
+# it, in the toolkit's words.
 check_log_box_fits() {
     local arch="$1" build="$2" dir="$tmp/log-box" files=2000 problems=()
     rm -rf "$dir"
@@ -121,7 +119,7 @@ check_log_box_fits() {
     elif ! "$wine" "$build/read_log_box.exe" "$(windows_path "$dir/box.txt")" >"$dir/box.log" 2>&1; then
         problems+=("the log box could not be read: $(tail -n 2 "$dir/box.log")")
     else
-        local bx by bw bh kx ky kw kh sw sh shown more
+        local bx by bw bh kx ky kw kh sw sh shown
         IFS=', ' read -r bx by bw bh kx ky kw kh < <(sed -n 's/^box=\([^ ]*\) button=\(.*\)/\1 \2/p' "$dir/box.txt")
         IFS=, read -r sw sh < <(sed -n 's/^screen=//p' "$dir/box.txt")
         [ "$sw,$sh" = 1280,1024 ] || problems+=("the screen is ${sw}x$sh, not 1280x1024")
@@ -131,11 +129,10 @@ check_log_box_fits() {
         if [ "$ky" -lt 0 ] || [ $((ky + kh)) -gt "$sh" ] || [ "$kx" -lt 0 ] || [ $((kx + kw)) -gt "$sw" ]; then
             problems+=("its button at $kx,$ky is off the screen")
         fi
-        shown="$(grep -c "^can't open file '.*held-[0-9]*\.syx'" "$dir/box.txt" || true)"
-        more="$(sed -n 's/^\.\.\. and \([0-9]*\) more (\([0-9]*\) in all)$/\1 \2/p' "$dir/box.txt")"
-        [ "$shown" -ge 2 ] || problems+=("it shows $shown entries in the toolkit's words")
-        [ "$more" = "$((files - shown)) $files" ] ||
-            problems+=("it shows $shown entries and says '${more:-nothing}' of the rest, not $((files - shown)) more of $files")
+        # Each held file's name, once, in the toolkit's words.
+        shown="$(grep -o "^can't open file '.*held-[0-9]*\.syx'" "$dir/box.txt" |
+            grep -o "held-[0-9]*\.syx" | sort -u | wc -l)"
+        [ "$shown" -eq "$files" ] || problems+=("$shown of the $files held files can be read from it")
     fi
     xdotool key --window "$box" Return 2>/dev/null || true
     local window
@@ -145,7 +142,7 @@ check_log_box_fits() {
     program_pid=""
     kill "$holder" 2>/dev/null || true
     wait "$holder" 2>/dev/null || true
-    pass_if_none "$arch: log box: $files refused files, the box within the screen with its button, ${shown:-0} entries shown and the rest counted" \
+    pass_if_none "$arch: log box: $files refused files, the box within the screen with its button, every one named in it" \
         "$arch: log box:" "${problems[@]}"
 }
 
@@ -177,6 +174,6 @@ check_end_of_run() {
     check_log_box_fits "$arch" "$build"
     kill "$keeper" 2>/dev/null || true
     wait "$keeper" 2>/dev/null || true
-    pass_if_none "$arch: end of run: $label each named or counted in the log box while Quit stayed grey; the program still running once the box was closed, then ended by a click, Enter or a close request, with status 255" \
+    pass_if_none "$arch: end of run: $label each named in the log box while Quit stayed grey; the program still running once the box was closed, then ended by a click, Enter or a close request, with status 255" \
         "$arch: end of run:" "${problems[@]}"
 }
