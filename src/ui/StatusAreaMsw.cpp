@@ -183,8 +183,12 @@ public:
     // with its end in view, and takes it once filled.
     void WorkDone()
     {
+        // The last lines appended since the tail was last shown, which it
+        // shows until a filled control takes its place.
+        ShowKept();
         Working = false;
         Recent.clear();
+        LaidOutFor = Window.GetClientSize();
         if (Control->GetRect() == Holder->GetRect()) {
             PutBack();
             return;
@@ -199,7 +203,12 @@ public:
     // once.
     void WindowSizing()
     {
-        if (Working || Holder != nullptr || !Control->IsShown()
+        // A restore after a minimise, among others, gives the window the
+        // size it had: the status control keeps its size and its lines.
+        const wxSize client = Window.GetClientSize();
+        const bool sameSize = client == LaidOutFor;
+        LaidOutFor = client;
+        if (sameSize || Working || Holder != nullptr || !Control->IsShown()
             || Text.length() < AppendPacer::MinPieceLength)
             return;
         View = ViewOf(*Control, Text);
@@ -293,14 +302,18 @@ private:
         ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&view.selectionStart),
                        reinterpret_cast<LPARAM>(&view.selectionEnd));
         const std::size_t length = text.length();
+        // In rows, not pixels: EM_POSFROMCHAR gives a place in 16 bits,
+        // and a last line 65,536 px below the view would read as in it.
         // The text ends with a line break: its last character is before it.
-        const LRESULT lastAt
-            = ::SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(length > 2 ? length - 3 : 0), 0);
+        const LRESULT lastRow
+            = ::SendMessageW(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(length > 2 ? length - 3 : 0), 0);
+        const LRESULT topRow = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
         RECT client;
         ::GetClientRect(edit, &client);
-        const int lastTop = static_cast<short>(HIWORD(lastAt));
-        view.endInView = lastAt != -1 && lastTop >= 0 && lastTop < client.bottom;
-        const LRESULT topRow = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+        const int rowHeight = std::max(1, control.GetCharHeight());
+        // A row shown in part counts as in view.
+        const LRESULT rowsShown = (client.bottom + rowHeight - 1) / rowHeight;
+        view.endInView = lastRow >= topRow && lastRow < topRow + std::max<LRESULT>(1, rowsShown);
         const LRESULT topRowStart = ::SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(topRow), 0);
         view.topLineStart = 0;
         if (topRowStart > 0 && static_cast<std::size_t>(topRowStart) <= length) {
@@ -416,6 +429,9 @@ private:
     wxWindow& Window;
     bool Working = true;
     bool Dragging = false;
+    // The window's client size when its status control last took its
+    // size from it.
+    wxSize LaidOutFor;
 
     // The whole status, CR LF line ends, as the status control holds it.
     wxString Text;

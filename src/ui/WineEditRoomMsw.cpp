@@ -34,11 +34,21 @@ void WineEditRoom::MakeRoom(HWND edit, std::size_t characters)
 
 void WineEditRoom::Destroy(wxWindow& edit)
 {
-    // Asked for again just before: the block the control holds now.
-    const auto text = RunsUnderWine()
-        ? reinterpret_cast<HLOCAL>(::SendMessageW(static_cast<HWND>(edit.GetHWND()), EM_GETHANDLE, 0, 0))
-        : nullptr;
+    if (RunsUnderWine()) {
+        // The documented hand-over: the control is given a small block of
+        // its own, and the one it held, which MakeRoom grew, is freed here.
+        // Whether the control frees the block it holds when destroyed, or
+        // leaves it to the program once asked for it, it is then freed
+        // once, or a small block is left.
+        const auto window = static_cast<HWND>(edit.GetHWND());
+        const auto text = reinterpret_cast<HLOCAL>(::SendMessageW(window, EM_GETHANDLE, 0, 0));
+        const HLOCAL empty = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(wchar_t));
+        if (text != nullptr && empty != nullptr) {
+            ::SendMessageW(window, EM_SETHANDLE, reinterpret_cast<WPARAM>(empty), 0);
+            ::LocalFree(text);
+        } else if (empty != nullptr) {
+            ::LocalFree(empty);
+        }
+    }
     edit.Destroy();
-    if (text != nullptr)
-        ::LocalFree(text);
 }

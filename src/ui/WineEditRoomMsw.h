@@ -25,10 +25,11 @@ public:
     // for four times as many when it has too little.
     void MakeRoom(HWND edit, std::size_t characters);
 
-    // Destroys the edit control `edit`. Wine's edit control leaves the block of its text to
-    // the program once the program has asked for it, as MakeRoom does, and
-    // no longer frees it itself: under Wine it is freed here, or a status
-    // control given up after a resize would keep its text for good.
+    // Destroys the edit control `edit`. Wine's edit control leaves the
+    // block of its text to the program once the program has asked for it,
+    // as MakeRoom does, and no longer frees it itself: under Wine it is
+    // handed back and freed here, or a status control given up after a
+    // resize would keep its text for good.
     static void Destroy(wxWindow& edit);
 
 private:

@@ -4,8 +4,9 @@
   check_resize.py RESULTS [ANSWER_MS]
 
 RESULTS is what veltrane_probe.exe --resize wrote once the work was done:
-one resize, then a drag of ten steps, each followed by the wait for the
-whole text. Every size must be taken, and every probe with WM_NULL
+a minimise and a restore, which must leave the status control showing the
+whole text throughout; one resize, then a drag of ten steps, each
+followed by the wait for the whole text. Every size must be taken, and every probe with WM_NULL
 answered, within ANSWER_MS (500); the whole text must come back after
 each, the same as before, with its end in view after the resize and the
 same line at the top after the drag. Prints one line per failure, or a
@@ -52,14 +53,18 @@ def main(path, answer_ms=500):
     if results.get("end_in_view") != 1:
         failures.append("after the resize the last line was out of view, though it was in view before")
     if results.get("top_line_kept") != 1:
-        failures.append("after the drag another line was at the top than before it")
+        failures.append("after the drag another line was at the top than before it (%s rows above the end)"
+                        % results.get("rows_above_end"))
+    if results.get("restored_whole") != 1:
+        failures.append("after a minimise and a restore, which left its size as it was, the status control "
+                        "did not show the whole text at once")
     if not answers:
         failures.append("no probe's answer was recorded")
 
     for failure in failures:
         print(failure)
     if not failures:
-        print("%d characters: one resize taken in %d ms, the whole text back %d ms after; a drag of ten "
+        print("%d characters: the whole text kept through a minimise and a restore; one resize taken in %d ms, the whole text back %d ms after; a drag of ten "
               "steps, each taken within %d ms, the whole text back %d ms after its end, the same, scrolled "
               "as it was; %d probes answered within %d ms, the slowest in %d ms"
               % (results.get("text_length", 0), resizes[0]["took"], wholes[0]["after"],

@@ -182,6 +182,14 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, answer_ms=500):
         if final_size != (last["width"], last["height"]):
             failures.append("the status area came back at %dx%d, not at the %dx%d the tail had"
                             % (*final_size, last["width"], last["height"]))
+    # The moment Quit is enabled every line is in the window: a stand-in
+    # still up while a control fills shows the last of them.
+    for sample in samples:
+        if sample.get("done") and sample["hidden"] and sample["read"]:
+            lines = sample["text"].split("\n")[:-1]
+            if not lines or lines[-1] != final[-1]:
+                failures.append("once Quit was enabled the area standing in showed up to %r, not the last "
+                                "line %r" % (lines[-1] if lines else "nothing", final[-1]))
     top = int(probe.get("last_line_top", -1))
     if not 0 <= top < int(probe.get("status_height", 0)):
         failures.append("once Quit was enabled the last line was at %d px, outside the status area's %s px"

@@ -261,6 +261,34 @@ static int SaveStatusRows(HWND status, const wchar_t* textPath)
     return 1;
 }
 
+/* The height of the status area's rows, from the two at the top of its
+ * view, whose places are small numbers (EM_POSFROMCHAR gives 16 bits);
+ * 0 where it has fewer than two rows below the top one. */
+static int RowHeightAtTop(HWND status)
+{
+    DWORD_PTR top = 0, upper = 0, lower = 0, upperAt = 0, lowerAt = 0;
+    if (!SendMessageTimeoutW(status, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, 60000, &top)
+        || !SendMessageTimeoutW(status, EM_LINEINDEX, top, 0, SMTO_NORMAL, 60000, &upper)
+        || !SendMessageTimeoutW(status, EM_LINEINDEX, top + 1, 0, SMTO_NORMAL, 60000, &lower)
+        || lower == (DWORD_PTR)-1 || lower <= upper
+        || !SendMessageTimeoutW(status, EM_POSFROMCHAR, upper, 0, SMTO_NORMAL, 60000, &upperAt)
+        || !SendMessageTimeoutW(status, EM_POSFROMCHAR, lower, 0, SMTO_NORMAL, 60000, &lowerAt))
+        return 0;
+    return (short)HIWORD(lowerAt) - (short)HIWORD(upperAt);
+}
+
+/* How many rows below the top of the view the status area's last line
+ * is, counted in rows: a place in pixels would have only 16 bits, and a
+ * line 65,536 px below would read as in view. */
+static long LastLineRowsFromTop(HWND status, DWORD_PTR length)
+{
+    DWORD_PTR top = 0, last = 0;
+    SendMessageTimeoutW(status, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, 60000, &top);
+    /* The text ends with a line break: its last character is before it. */
+    SendMessageTimeoutW(status, EM_LINEFROMCHAR, length > 2 ? length - 3 : 0, 0, SMTO_NORMAL, 60000, &last);
+    return (long)last - (long)top;
+}
+
 /* The height of a row of the status area, from where its last rows of
  * text start (the text ends with a line break, so the very last row is
  * empty); 0 while it has fewer than two. */
@@ -279,17 +307,16 @@ static int RowHeight(HWND status)
 /* Where the status area shows its last line, as the user sees it. */
 static void ReportStatusView(HWND dialog, HWND status)
 {
-    DWORD_PTR length = 0, position = 0;
+    DWORD_PTR length = 0;
     RECT client, window;
+    long rows;
     SendMessageTimeoutW(status, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, &length);
-    /* The text ends with a line break: its last character is before it. */
-    SendMessageTimeoutW(status, EM_POSFROMCHAR, length > 2 ? length - 3 : 0, 0, SMTO_NORMAL, 60000,
-                        &position);
+    rows = LastLineRowsFromTop(status, length);
     GetClientRect(status, &client);
     GetClientRect(dialog, &window);
-    printf("last_line_top=%d\nstatus_width=%ld\nstatus_height=%ld\nstatus_row=%d\nwindow_width=%ld\n"
+    printf("last_line_top=%ld\nstatus_width=%ld\nstatus_height=%ld\nstatus_row=%d\nwindow_width=%ld\n"
            "window_height=%ld\n",
-           (int)(short)HIWORD(position), (long)client.right, (long)client.bottom, RowHeight(status),
+           rows * RowHeightAtTop(status), (long)client.right, (long)client.bottom, RowHeight(status),
            (long)window.right, (long)window.bottom);
 }
 
@@ -300,13 +327,15 @@ struct TailSamples
     double next;
     wchar_t* text;
     int rowHeight;
+    int done; /* Quit is enabled */
 };
 
 /* Writes what the user sees in the status area now, and changes the
  * window's size after some samples, as a user who drags its border:
  * larger first, then smaller again by half as much. A sample is a line
  *   sample at=MS read=N shown=N hidden=N given=CHARS given_at=MS width=PX
- *          height=PX row=PX window_width=PX window_height=PX bytes=N
+ *          height=PX row=PX window_width=PX window_height=PX done=0|1
+ *          bytes=N
  * (one line), followed by the text showing, in UTF-8, and a line break,
  * the text cut at SAMPLE_LIMIT_CHARS: at is when it was taken; read, 0
  * where the program did not answer within 5 s, so that the sample tells
@@ -318,7 +347,8 @@ struct TailSamples
  * the lines the program has given the window by given_at; width and height,
  * the client area of the control showing, and window_width and
  * window_height that of the window; row, the height of one of its rows
- * (0 when it shows fewer than two). A resize is a line
+ * (0 when it shows fewer than two); done, 1 for the one sample taken the
+ * moment Quit is enabled. A resize is a line
  *   resize at=MS took=MS width=PX height=PX
  * with the window's new outer size and how long the program took to take
  * it. Each probe with WM_NULL while the program works is a line
@@ -362,14 +392,14 @@ static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_IN
             "sample at=%.0f read=%d shown=%d hidden=%d given=%lu given_at=%.0f width=%ld height=%ld row=%d "
             "window_width=%ld "
             "window_height=%ld "
-            "bytes=%d\n",
+            "done=%d bytes=%d\n",
             at, read, areas.shownCount, areas.hidden != NULL, (unsigned long)given, givenAt, (long)area.right,
-            (long)area.bottom, row, (long)window.right, (long)window.bottom, size);
+            (long)area.bottom, row, (long)window.right, (long)window.bottom, samples->done, size);
     fwrite(bytes, 1, (size_t)size, samples->out);
     fputc('\n', samples->out);
     free(bytes);
     ++samples->count;
-    if (samples->count == FIRST_RESIZE_SAMPLE || samples->count == SECOND_RESIZE_SAMPLE) {
+    if (!samples->done && (samples->count == FIRST_RESIZE_SAMPLE || samples->count == SECOND_RESIZE_SAMPLE)) {
         RECT outer;
         int grow = samples->count == FIRST_RESIZE_SAMPLE ? 2 : -1;
         GetWindowRect(dialog, &outer);
@@ -482,17 +512,14 @@ static wchar_t* StatusText(HWND status, DWORD_PTR* length)
     return text;
 }
 
-/* Whether the status area shows its last line. */
+/* Whether the status area shows its last line, whole or in part. */
 static int EndInView(HWND status, DWORD_PTR length)
 {
-    DWORD_PTR position = 0;
     RECT client;
-    int top;
-    SendMessageTimeoutW(status, EM_POSFROMCHAR, length > 2 ? length - 3 : 0, 0, SMTO_NORMAL, 60000,
-                        &position);
+    const long rows = LastLineRowsFromTop(status, length);
+    const int row = RowHeightAtTop(status);
     GetClientRect(status, &client);
-    top = (short)HIWORD(position);
-    return position != (DWORD_PTR)-1 && top >= 0 && top < client.bottom;
+    return rows >= 0 && (row <= 0 ? rows == 0 : rows * row < client.bottom);
 }
 
 /* Where the line starts whose row is at the top of the status area. */
@@ -520,16 +547,18 @@ static void ResizeTo(FILE* out, HWND dialog, int width, int height, const char* 
 /* With --resize, once the work is done: resizes the finished window as a
  * user who wants to read the report, and writes to RESULTS, a line each:
  *   text_length=N lines the status holds, in UTF-16 units
+ *   restored_whole=0|1 the status control still alone after a minimise and
+ *                      a restore
  *   resize kind=one|drag step=N at=MS took=MS width=PX height=PX
  *   whole after=MS at=MS   until the status control alone shows it again
  *   answer at=MS took=MS answered=0|1   every probe meanwhile
  *   same_text=0|1 end_in_view=0|1 top_line_kept=0|1
  * First one resize, 200 x 160 px larger, with the end of the text in view
- * as the work left it; then, the top of the text's middle line scrolled to
- * the top, a drag of the border: the system's WM_ENTERSIZEMOVE, ten steps
- * 10 px smaller each, WM_EXITSIZEMOVE. After each, the whole text must come
- * back, the same, the end in view after the first and the same line at the
- * top after the drag. Returns 0 when it could do all that. */
+ * as the work left it; then, scrolled to a row just over 65,536 px above
+ * the last line (as near the middle of a short text), a drag of the border: the system's WM_ENTERSIZEMOVE,
+ * ten steps 10 px smaller each, WM_EXITSIZEMOVE. After each, the whole text must come back, the same, the end
+ * in view after the first and the same line at the top after the drag. Returns 0 when it could do all that.
+ */
 static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answers* answers,
                           LARGE_INTEGER start)
 {
@@ -538,7 +567,8 @@ static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answer
     wchar_t *before, *after;
     DWORD_PTR length = 0, afterLength = 0, topBefore, rows = 0, result;
     RECT outer;
-    int i, endInView, topKept;
+    int i, endInView, topKept, row;
+    DWORD_PTR below;
     double began;
     if (!out)
         return 0;
@@ -549,6 +579,14 @@ static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answer
         return 0;
     fprintf(out, "text_length=%lu\n", (unsigned long)length);
 
+    /* A minimise and a restore give the status area the size it had: the
+     * same control must show the whole text throughout, at once. */
+    ShowWindow(dialog, SW_MINIMIZE);
+    SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+    ShowWindow(dialog, SW_RESTORE);
+    SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+    fprintf(out, "restored_whole=%d\n", WholeStatusArea(dialog) == status);
+
     GetWindowRect(dialog, &outer);
     ResizeTo(out, dialog, outer.right - outer.left + 200, outer.bottom - outer.top + 160, "one", 1, start);
     began = MillisecondsSince(start);
@@ -558,9 +596,16 @@ static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answer
     fprintf(out, "whole after=%.0f at=%.0f\n", MillisecondsSince(start) - began, began);
     endInView = EndInView(status, length);
 
+    /* A user reading far from the end, where the last line is just over
+     * 65,536 px below the top of the view: a place read in 16 bits would
+     * put it in view. */
     SendMessageTimeoutW(status, EM_GETLINECOUNT, 0, 0, SMTO_NORMAL, 60000, &rows);
+    row = RowHeightAtTop(status);
+    below = row > 0 ? (DWORD_PTR)((65536 + row - 1) / row) : 0;
     SendMessageTimeoutW(status, WM_VSCROLL, SB_TOP, 0, SMTO_NORMAL, 60000, &result);
-    SendMessageTimeoutW(status, EM_LINESCROLL, 0, rows / 2, SMTO_NORMAL, 60000, &result);
+    SendMessageTimeoutW(status, EM_LINESCROLL, 0, rows > below + 2 ? rows - 2 - below : rows / 2, SMTO_NORMAL,
+                        60000, &result);
+    fprintf(out, "reading rows_above_end=%ld row=%d\n", LastLineRowsFromTop(status, length), row);
     topBefore = TopLineStart(status, before);
     SendMessageTimeoutW(dialog, WM_ENTERSIZEMOVE, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result);
     for (i = 1; i <= 10; ++i) {
@@ -626,6 +671,12 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
     }
     doneAt = MillisecondsSince(start);
     peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
+    /* What shows the moment the work is done: a stand-in still up must
+     * show the last lines. */
+    if (samples) {
+        samples->done = 1;
+        WriteSample(samples, dialog, &start);
+    }
 
     /* The status area that the user sees now, wherever it was before: the
      * program may still be filling it, answering meanwhile. */
@@ -664,7 +715,7 @@ int main(void)
     int withTail = count > 2 && wcscmp(arguments[1], L"--tail") == 0;
     int withResize = count > 2 && wcscmp(arguments[1], L"--resize") == 0;
     int first = withTail || withResize ? 3 : waitOnly || withRows ? 2 : 1;
-    struct TailSamples samples = {NULL, 0, 0.0, NULL, 0};
+    struct TailSamples samples = {NULL, 0, 0.0, NULL, 0, 0};
     STARTUPINFOW startup;
     PROCESS_INFORMATION program;
     LARGE_INTEGER start;
