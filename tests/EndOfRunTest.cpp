@@ -9,12 +9,15 @@
 #include "support/RunningProgram.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,10 +141,21 @@ TEST(EndOfRun, ACloseAskedDuringTheWorkWaitsForTheLog)
     EXPECT_EQ(ReadAll(folder / "last.syx"), NewHeader());
 }
 
+// What the clipboard holds as text, asked for as another program would.
+std::string ClipboardText()
+{
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    std::string result = text != nullptr ? text : "";
+    g_free(text);
+    return result;
+}
+
 // A library of a thousand and more files that cannot be opened: the
 // toolkit's log must still fit the screen (the tests' display is
-// 1280x1024), with the button that closes it on the screen.
-TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreen)
+// 1280x1024), with the button that closes it on the screen, and every
+// entry must reach the user: the toolkit's log names each under Details,
+// whose Copy button copies them all.
+TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreenAndNamesEveryOne)
 {
     constexpr int Entries = 2000;
     TempFolder folder;
@@ -161,6 +175,25 @@ TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreen)
     EXPECT_TRUE(screen.Contains(*box))
         << box->width << "x" << box->height << " at " << box->x << "," << box->y;
     EXPECT_TRUE(screen.Contains(*button)) << "the button at " << button->x << "," << button->y;
+
+    ASSERT_TRUE(program.ClickInMessageBox("Details")) << "the log has no Details to open";
+    std::this_thread::sleep_for(500ms);
+    const auto opened = program.MessageBoxExtents();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(screen.Contains(*opened)) << "with its details, " << opened->width << "x" << opened->height
+                                          << " at " << opened->x << "," << opened->y;
+    for (const ScreenRect& shown : program.MessageBoxButtonsExtents())
+        EXPECT_TRUE(screen.Contains(shown)) << "a button at " << shown.x << "," << shown.y;
+    ASSERT_TRUE(program.ClickInMessageBox("Copy")) << "the log's details have no Copy";
+    std::this_thread::sleep_for(500ms);
+    const std::string copied = ClipboardText();
+    const std::regex name("locked-[0-9]+\\.syx");
+    std::set<std::string> named;
+    for (auto found = std::sregex_iterator(copied.begin(), copied.end(), name);
+         found != std::sregex_iterator(); ++found)
+        named.insert(found->str());
+    EXPECT_EQ(named.size(), static_cast<std::size_t>(Entries)) << copied.substr(0, 300);
+
     program.DismissMessageBox();
     ASSERT_TRUE(program.WaitUntilQuitEnabled());
     const std::string status = program.StatusText();

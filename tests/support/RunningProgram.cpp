@@ -421,6 +421,50 @@ std::optional<ScreenRect> RunningProgram::MessageBoxButtonExtents()
     return button ? ExtentsOf(button.object) : std::nullopt;
 }
 
+bool RunningProgram::ClickInMessageBox(const std::string& name)
+{
+    AccessibleRef window = FindMessageWindow(pid);
+    AccessibleRef control = window
+        ? FindDescendant(window.object,
+                         [&name](AtspiAccessible* a) {
+                             const AtspiRole role = atspi_accessible_get_role(a, nullptr);
+                             return (role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON)
+                                 && NameOf(a) == name && HasState(a, ATSPI_STATE_SHOWING);
+                         })
+        : AccessibleRef();
+    if (!control)
+        return false;
+    // An expander's toggle is as wide as the dialog, its arrow and label
+    // at one end: it is pressed as a screen reader presses it.
+    if (atspi_accessible_get_role(control.object, nullptr) == ATSPI_ROLE_TOGGLE_BUTTON) {
+        AtspiAction* action = atspi_accessible_get_action_iface(control.object);
+        const bool done = action != nullptr && atspi_action_do_action(action, 0, nullptr);
+        if (action != nullptr)
+            g_object_unref(action);
+        return done;
+    }
+    Click(control.object);
+    return true;
+}
+
+std::vector<ScreenRect> RunningProgram::MessageBoxButtonsExtents()
+{
+    std::vector<ScreenRect> buttons;
+    AccessibleRef window = FindMessageWindow(pid);
+    if (!window)
+        return buttons;
+    FindDescendant(window.object, [&buttons](AtspiAccessible* a) {
+        const AtspiRole role = atspi_accessible_get_role(a, nullptr);
+        if ((role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON)
+            && HasState(a, ATSPI_STATE_SHOWING)) {
+            if (const auto rect = ExtentsOf(a))
+                buttons.push_back(*rect);
+        }
+        return false;
+    });
+    return buttons;
+}
+
 std::optional<int> RunningProgram::WaitForExit(std::chrono::seconds limit)
 {
     const bool ended = WaitFor([this] { return HasExited(); }, limit);

@@ -76,6 +76,11 @@ public:
     // Where that message box and its OK or Close button are on the screen.
     std::optional<ScreenRect> MessageBoxExtents();
     std::optional<ScreenRect> MessageBoxButtonExtents();
+    // Clicks the button or toggle named `name` in that message box (as a
+    // screen reader names it: "Details", "Copy"); false where it has none.
+    bool ClickInMessageBox(const std::string& name);
+    // Where every button of that message box that shows is on the screen.
+    std::vector<ScreenRect> MessageBoxButtonsExtents();
     // Whether the process has ended; it is not waited for.
     bool HasExited();
     // The exit status, once the process has ended within the limit.
