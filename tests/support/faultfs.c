@@ -340,19 +340,27 @@ static long Allowed(const struct Moves* moves, int index, size_t size)
     return (long)size;
 }
 
+// How many bytes of `size` a read (or a write) of `open` may move, once
+// its rule's delays have passed, or a negative error.
+static long Admitted(struct OpenFile* open, int writing, size_t size)
+{
+    const struct Rule* rule = open->rule;
+    if (rule == NULL)
+        return (long)size;
+    Wait(rule->delayMs);
+    if (writing)
+        return Allowed(&rule->writes, open->writes++, size);
+    Wait(rule->readDelayMs);
+    return Allowed(&rule->reads, open->reads++, size);
+}
+
 static int Read(const char* path, char* buffer, size_t size, off_t offset, struct fuse_file_info* file)
 {
     (void)path;
     struct OpenFile* open = (struct OpenFile*)(uintptr_t)file->fh;
-    const struct Rule* rule = open->rule;
-    long allowed = (long)size;
-    if (rule != NULL) {
-        Wait(rule->delayMs);
-        Wait(rule->readDelayMs);
-        allowed = Allowed(&rule->reads, open->reads++, size);
-        if (allowed < 0)
-            return (int)allowed;
-    }
+    const long allowed = Admitted(open, 0, size);
+    if (allowed < 0)
+        return (int)allowed;
     const ssize_t moved = pread(open->handle, buffer, (size_t)allowed, offset);
     return moved == -1 ? -errno : (int)moved;
 }
@@ -361,16 +369,10 @@ static int Write(const char* path, const char* buffer, size_t size, off_t offset
 {
     (void)path;
     struct OpenFile* open = (struct OpenFile*)(uintptr_t)file->fh;
-    const struct Rule* rule = open->rule;
-    long allowed = (long)size;
-    if (rule != NULL) {
-        Wait(rule->delayMs);
-        allowed = Allowed(&rule->writes, open->writes++, size);
-        if (allowed < 0)
-            return (int)allowed;
-        if (rule->lostError != 0)
-            return (int)allowed;
-    }
+    const long allowed = Admitted(open, 1, size);
+    // A lost write is taken as written.
+    if (allowed < 0 || (open->rule != NULL && open->rule->lostError != 0))
+        return (int)allowed;
     const ssize_t moved = pwrite(open->handle, buffer, (size_t)allowed, offset);
     return moved == -1 ? -errno : (int)moved;
 }
