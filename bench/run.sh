@@ -43,13 +43,10 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_BENCH=O
     -DVELTRANE_COUNT_WINDOW_COST=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target veltrane time_program reference_walker handle_walker >/dev/null
 
-runs="${RUNS:-5}"
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
+source "$here/bench/lib.sh"
+bench_sizes "$@"
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-
-source "$here/bench/median.sh"
 
 # Runs a walker over TREE and prints its seconds and peak KiB; it must
 # print N lines, one per .syx file.
@@ -65,17 +62,13 @@ echo "| files | veltrane (s) | nftw walker (s) | ratio | handle walker (s) | rat
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for size in "${sizes[@]}"; do
     tree="$work/tree-$size"
-    # n is the number of .syx files, and so of status lines.
-    n="$(python3 "$here/bench/tree.py" make-shape "$tree" "$size")"
+    n="$(make_tree "$tree" "$size")"
     : > "$work/program"; : > "$work/nftw"; : > "$work/handles"; : > "$work/ratio"; : > "$work/handle-ratio"
     for ((run = 1; run <= runs; run++)); do
-        python3 "$here/bench/tree.py" restore "$tree"
         read -r program_s program_kib share after_quit resize answer working_answer drag drag_answer \
-            < <("$build/bench/time_program" "$n" "$tree")
-        python3 "$here/bench/tree.py" restore "$tree"
-        read -r nftw_s nftw_kib < <(time_walker reference_walker "$tree" "$n")
-        python3 "$here/bench/tree.py" restore "$tree"
-        read -r handles_s handles_kib < <(time_walker handle_walker "$tree" "$n")
+            < <(restored "$tree" "$build/bench/time_program" "$n" "$tree")
+        read -r nftw_s nftw_kib < <(restored "$tree" time_walker reference_walker "$tree" "$n")
+        read -r handles_s handles_kib < <(restored "$tree" time_walker handle_walker "$tree" "$n")
         echo "$program_s $program_kib $share $after_quit $resize $answer $working_answer $drag $drag_answer" \
             >> "$work/program"
         echo "$nftw_s $nftw_kib" >> "$work/nftw"

@@ -13,10 +13,8 @@
 # tree's probe in it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-source "$here/scripts/building/packages.sh"
-source "$here/scripts/windows/wine-session.sh"
-source "$here/scripts/windows/wine-probe.sh"
-"$here/scripts/building/install-packages.sh" "${WINDOWS_BENCH_PACKAGES[@]}"
+source "$here/bench/lib.sh"
+start_windows_bench resize
 build="${VELTRANE_BENCH_BUILD:-}"
 if [ -z "$build" ]; then
     "$here/scripts/building/build-windows.sh" x86_64 >/dev/null
@@ -25,17 +23,6 @@ fi
 
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000)
-work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-bench-resize-XXXXXX")"
-xvfb_pid=""
-cleanup() {
-    stop_wine_prefix "$work/prefix"
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-start_virtual_display "$work/xvfb.log"
-make_wine_prefix x86_64 "$work/prefix"
-wine="$(wine_loader x86_64)"
 
 # The measure NAME of the results' lines of KIND, each one a line.
 results() { sed -n "s/^$2 .*\\b$3=\\([0-9-]*\\).*/\\1/p" "$1/resize.txt"; }

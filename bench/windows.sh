@@ -18,30 +18,12 @@
 # lines already shown in the last run of each size (bench/show_cost.py).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-source "$here/scripts/building/packages.sh"
-source "$here/scripts/windows/wine-session.sh"
-source "$here/scripts/windows/wine-probe.sh"
-"$here/scripts/building/install-packages.sh" "${WINDOWS_BENCH_PACKAGES[@]}"
+source "$here/bench/lib.sh"
+start_windows_bench windows
 VELTRANE_COUNT_WINDOW_COST=1 "$here/scripts/building/build-windows.sh" x86_64 >/dev/null
 build="$here/build/windows-x86_64-counted"
+bench_sizes "$@"
 
-runs="${RUNS:-5}"
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
-work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-bench-windows-XXXXXX")"
-xvfb_pid=""
-cleanup() {
-    stop_wine_prefix "$work/prefix"
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_virtual_display "$work/xvfb.log"
-make_wine_prefix x86_64 "$work/prefix"
-wine="$(wine_loader x86_64)"
-
-source "$here/bench/median.sh"
 # Ends the benchmark with what the probe said of the run in OUT.
 probe_failed() { echo "veltrane_probe: $(tail -n 3 "$1/probe.log")" >&2; exit 1; }
 # The window's share of the program's work, from the counts it wrote.
@@ -56,14 +38,12 @@ echo "| files | veltrane.exe (s) | reference (s) | ratio | window's share | slow
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
 for size in "${sizes[@]}"; do
     tree="$work/tree-$size"
-    # n is the number of .syx files, and so of status lines.
-    n="$(python3 "$here/bench/tree.py" make-shape "$tree" "$size")"
+    n="$(make_tree "$tree" "$size")"
     : >"$work/program"; : >"$work/reference"; : >"$work/ratio"; : >"$work/slowest"; : >"$work/share"
     for ((run = 1; run <= runs; run++)); do
-        python3 "$here/bench/tree.py" restore "$tree"
-        probe_run "$work/program-run" "$build" "$build/veltrane.exe" "$tree" || probe_failed "$work/program-run"
-        python3 "$here/bench/tree.py" restore "$tree"
-        probe_run --wait "$work/reference-run" "$build" "$build/reference_walker_win32.exe" "$tree" ||
+        restored "$tree" probe_run "$work/program-run" "$build" "$build/veltrane.exe" "$tree" ||
+            probe_failed "$work/program-run"
+        restored "$tree" probe_run --wait "$work/reference-run" "$build" "$build/reference_walker_win32.exe" "$tree" ||
             probe_failed "$work/reference-run"
         [ "$(wc -l <"$work/reference-run/lines.txt")" -eq "$n" ] || { echo "reference walker: wrong line count" >&2; exit 1; }
         cmp -s "$work/program-run/lines.txt" "$work/reference-run/lines.txt" ||

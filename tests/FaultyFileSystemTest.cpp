@@ -430,9 +430,6 @@ TEST_P(RandomFaultTree, EveryLineMatchesItsFileAndNoneIsMissed)
             && (fault->logged == Logged::Always || (fault->logged == Logged::WhenWritten && written)))
             expectMessageBox = true;
     }
-    // The unlogged draws exist to end without the box.
-    ASSERT_TRUE(!draw.unloggedOnly || !expectMessageBox);
-
     FaultMount mount(backing, rules);
     SKIP_OR_FAIL_WITHOUT(mount);
 
@@ -440,6 +437,10 @@ TEST_P(RandomFaultTree, EveryLineMatchesItsFileAndNoneIsMissed)
     const RunOutcome outcome = RunToTheEnd(program, expectMessageBox);
 
     EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
+    // The faults that the toolkit takes in stride leave the user nothing
+    // to read before Quit.
+    if (draw.unloggedOnly)
+        EXPECT_FALSE(outcome.messageBoxShown) << "the toolkit's message box came for faults it does not log";
     std::set<std::string> reported;
     for (const std::string& line : Lines(outcome.statusText)) {
         const std::string name = line.substr(0, line.find(": "));

@@ -4,6 +4,7 @@
 // answers the window manager throughout, also where no line comes.
 
 #include "support/ControlPlaces.h"
+#include "support/FaultMount.h"
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
 #include "support/RunningProgram.h"
@@ -157,77 +158,72 @@ TEST(LivePainting, TheStatusTextWhileWorkingIsTheStartOfTheFinalText)
     EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
-// Makes empty files `first` to `first + count - 1` in `folder`, named as
-// a sample library's are: long, and not in ASCII, so each costs the walk
-// as much as a name can.
-void MakeSamples(const TempFolder& folder, int first, int count)
+// Makes `count` empty files in `folder`, named as a sample library's are:
+// long, and not in ASCII, so each costs the walk as much as a name can.
+void MakeSamples(const TempFolder& folder, const std::string& relative, int count)
 {
     std::string stem;
     for (int i = 0; i < 60; ++i)
         stem += "\xC3\xA9"
                 "chantillon \xC3\xA0 cordes "; // "échantillon à cordes "
     stem.resize(230);
-    for (int i = first; i < first + count; ++i) {
-        const std::string name = (folder / (stem + std::to_string(i) + ".wav")).string();
+    folder.MakeFolder(relative);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = (folder / relative / (stem + std::to_string(i) + ".wav")).string();
         const int handle = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         ASSERT_NE(handle, -1) << name;
         close(handle);
     }
 }
 
-// A library of sounds with one patch in it: for seconds the walk meets no
-// .syx file and has no line to show. The window must still answer a window
-// manager's ping at once: GNOME greys a window that has not answered in
-// 5 s and offers to end the program, and a click would wait as long.
+// A library of sounds with one patch before it, on a slow network share:
+// for seconds the walk meets no .syx file and has no line to show. The
+// window must still answer a window manager's ping at once: GNOME greys a
+// window that has not answered in 5 s and offers to end the program, and a
+// click would wait as long.
 TEST(LivePainting, TheWindowAnswersWhileTheWalkMeetsNoSyxFile)
 {
     using std::chrono::milliseconds;
     // A walk over within the limit would pass without a single look at
-    // the queue: it must last twice the limit at least, so the library
-    // grows until it does, on however quick a machine.
+    // the queue: the share answers each listing call late, so that a few
+    // thousand files take seconds on any machine, while no call holds the
+    // program for long.
     const milliseconds judged = 2 * AnswerLimit;
-    constexpr int MostFiles = 1600000;
-    TempFolder folder;
-    // Walked first, being in a sub-folder; its gate holds the program
-    // until the pings start.
-    const auto patch = folder.Write("patches/old.syx", OldHeader());
-    int files = 0;
-    for (int more = 100000; files < MostFiles; more = files) {
-        MakeSamples(folder, files, more);
-        files += more;
-        // The run changed the patch; it is made old again for the next.
-        folder.Write("patches/old.syx", OldHeader());
-        OpenGate gate(patch);
+    constexpr int Samples = 3000;
+    TempFolder backing;
+    MakeSamples(backing, "sounds", Samples);
+    FaultMount share(backing, {{"/sounds", "delay=50"}});
+    SKIP_OR_FAIL_WITHOUT(share);
+    // Given first, on a local disk; its gate holds the program until the
+    // pings start.
+    TempFolder patches;
+    const auto patch = patches.Write("old.syx", OldHeader());
+    OpenGate gate(patch);
 
-        RunningProgram program({folder.Path().string()});
-        ASSERT_TRUE(gate.WaitUntilReached());
-        RepeatedPing pings(program.Pid(), milliseconds(50));
-        const auto walkStart = std::chrono::steady_clock::now();
-        gate.Open();
-        const bool finished = program.WaitUntilQuitEnabled();
-        const auto walkTime
-            = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - walkStart);
-        const std::vector<double> answers = pings.Stop();
-        ASSERT_TRUE(finished);
-        EXPECT_EQ(program.StatusText(), "old.syx: successfully changed\n");
-        program.ClickQuit();
-        EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
-        if (walkTime < judged)
-            continue;
+    RunningProgram program({patches.Path().string(), (share / "sounds").string()});
+    ASSERT_TRUE(gate.WaitUntilReached());
+    RepeatedPing pings(program.Pid(), milliseconds(50));
+    const auto walkStart = std::chrono::steady_clock::now();
+    gate.Open();
+    const bool finished = program.WaitUntilQuitEnabled();
+    const auto walkTime
+        = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - walkStart);
+    const std::vector<double> answers = pings.Stop();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(program.StatusText(), "old.syx: successfully changed\n");
+    program.ClickQuit();
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 
-        SCOPED_TRACE(std::to_string(files) + " files walked in " + std::to_string(walkTime.count()) + " ms");
-        EXPECT_GE(answers.size(), 10u) << "too few pings were answered during the walk";
-        EXPECT_EQ(std::count(answers.begin(), answers.end(), -1), 0)
-            << "pings unanswered in 10 s, or no window";
-        const double slowest = *std::max_element(answers.begin(), answers.end());
-        // A window that looks at its queue every few dozen milliseconds
-        // answers well within the limit; one that waits for the next line,
-        // only once the walk is done.
-        EXPECT_LT(slowest, AnswerLimit.count()) << "the slowest of " << answers.size() << " answers";
-        return;
-    }
-    GTEST_SKIP() << "a walk of " << files << " files ended within " << judged.count()
-                 << " ms: too quick on this machine to judge whether its window answers";
+    SCOPED_TRACE(std::to_string(Samples) + " files walked in " + std::to_string(walkTime.count()) + " ms");
+    ASSERT_GE(walkTime.count(), judged.count())
+        << "the share's delays no longer make the walk long enough to judge";
+    EXPECT_GE(answers.size(), 10u) << "too few pings were answered during the walk";
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), -1), 0) << "pings unanswered in 10 s, or no window";
+    const double slowest = *std::max_element(answers.begin(), answers.end());
+    // A window that looks at its queue every few dozen milliseconds
+    // answers well within the limit; one that waits for the next line,
+    // only once the walk is done.
+    EXPECT_LT(slowest, AnswerLimit.count()) << "the slowest of " << answers.size() << " answers";
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 # watched from outside by veltrane_probe.exe (tests/windows/veltrane_probe.c),
 # and of the reference walker that tells the lines a run must show.
 # Expects $wine, the Wine loader, windows_path and hang_limit
-# (scripts/windows/wine-session.sh);
-# check_answers also pass and fail (scripts/lib/checks.sh).
+# (scripts/windows/wine-session.sh); probe_library also $root, and it,
+# check_answers and check_all_lines pass and fail (scripts/lib/checks.sh).
 # Defines:
 #   probe_run [--wait | --rows | --tail | --resize] [--timeout SECONDS] OUT BUILD PROGRAM [ARGUMENT...]
 #       runs PROGRAM, a Unix path or a Windows one (a shortcut's target), on
@@ -31,6 +31,15 @@
 #       window_width or window_height
 #   probe_ended_normally OUT
 #       whether the program ended with -1 (255), the only status it ends with
+#   probe_library MODE LIBRARY FILES BUILD ARCH WHAT
+#       makes a library of FILES old-header files in LIBRARY (bench/tree.py
+#       make) and runs BUILD's veltrane.exe on it under probe_run MODE
+#       (--tail or --resize), into LIBRARY.out; where the probe could not
+#       watch the run, fails saying that on ARCH it could not WHAT, removes
+#       both and returns 1
+#   check_all_lines OUT FILES WHAT
+#       passes when the run in OUT, WHAT, ended with all its FILES lines
+#       and the status -1 (255) after Quit, and fails otherwise
 #   check_answers OUT WHAT
 #       passes when the window answered every probe of the run in OUT within
 #       VELTRANE_ANSWER_LIMIT_MS (500 ms), and fails otherwise; WHAT says
@@ -71,6 +80,26 @@ probe_run() {
 probe_measure() { sed -n "s/^$2=//p" "$1/probe.txt"; }
 
 probe_ended_normally() { [ "$(probe_measure "$1" exit_code)" = -1 ]; }
+
+# shellcheck disable=SC2154 # $root is the caller's
+probe_library() {
+    local watch="$1" library="$2" files="$3" build="$4" arch="$5" what="$6"
+    python3 "$root/bench/tree.py" make "$library" "$files"
+    probe_run "$watch" "$library.out" "$build" "$build/veltrane.exe" "$library" && return
+    fail "$arch: the probe could not $what: $(tail -n 3 "$library.out/probe.log")"
+    rm -rf "$library" "$library.out"
+    return 1
+}
+
+check_all_lines() {
+    local out="$1" files="$2" what="$3" lines
+    lines="$(wc -l <"$out/lines.txt")"
+    if [ "$lines" -eq "$files" ] && probe_ended_normally "$out"; then
+        pass "$what ended with all $files lines and status -1 (255) after Quit"
+    else
+        fail "$what ended with $lines of $files lines, status $(probe_measure "$out" exit_code)"
+    fi
+}
 
 # Windows calls a window hung after 5 s without an answer; a live one
 # answers within a few frames.

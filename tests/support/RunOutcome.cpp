@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 RunOutcome RunToTheEnd(RunningProgram& program, bool expectMessageBox)
 {
-    // The toolkit's message box comes once the work is done, before Quit
-    // is enabled.
-    if (expectMessageBox) {
-        EXPECT_TRUE(program.WaitForMessageBox(std::chrono::seconds(120))) << "the toolkit showed no message";
-        program.DismissMessageBox();
-    }
-    EXPECT_TRUE(program.WaitUntilQuitEnabled()) << "the work did not end";
     RunOutcome outcome;
+    // The toolkit's message box comes once the work is done, before Quit
+    // is enabled, and Quit waits until it is closed: whichever shows
+    // first tells whether the toolkit reported anything.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!(outcome.messageBoxShown = program.IsMessageBoxShown()) && !program.IsQuitEnabled()
+           && !program.HasExited() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (outcome.messageBoxShown)
+        program.DismissMessageBox();
+    EXPECT_EQ(outcome.messageBoxShown, expectMessageBox)
+        << (expectMessageBox ? "the toolkit showed no message" : "the toolkit showed a message box");
+    EXPECT_TRUE(program.WaitUntilQuitEnabled()) << "the work did not end";
     outcome.statusText = program.StatusText();
     program.ClickQuit();
     outcome.exitStatus = program.WaitForExit();

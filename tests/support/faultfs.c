@@ -57,14 +57,21 @@ struct Call
     int error;
 };
 
+// What a path's reads, or its writes, meet: every call failing with
+// `error`, moving at most `max` bytes, and the first calls scripted.
+struct Moves
+{
+    int error, max;
+    struct Call calls[MaxCalls];
+    int callCount;
+};
+
 struct Rule
 {
     char* path;
     int statError, openError, opendirError;
     int listAfter, listError;
-    int readError, readMax, writeError, writeMax;
-    struct Call readCalls[MaxCalls], writeCalls[MaxCalls];
-    int readCallCount, writeCallCount;
+    struct Moves reads, writes;
     int lostError;
     int delayMs, readDelayMs;
 };
@@ -138,6 +145,24 @@ static int ParseCalls(char* text, struct Call* calls)
     return count;
 }
 
+// Reads `kind`, `kind`-max or `kind`-calls into `moves`; false for any
+// other fault.
+static int ParseMoves(struct Moves* moves, const char* kind, const char* fault, char* value)
+{
+    const size_t length = strlen(kind);
+    if (strncmp(fault, kind, length) != 0)
+        return 0;
+    if (fault[length] == '\0')
+        moves->error = ErrorNamed(value);
+    else if (strcmp(fault + length, "-max") == 0)
+        moves->max = NumberIn(value);
+    else if (strcmp(fault + length, "-calls") == 0)
+        moves->callCount = ParseCalls(value, moves->calls);
+    else
+        return 0;
+    return 1;
+}
+
 static void ParseFault(struct Rule* rule, char* fault)
 {
     char* value = strchr(fault, '=');
@@ -157,18 +182,9 @@ static void ParseFault(struct Rule* rule, char* fault)
         *error++ = '\0';
         rule->listAfter = NumberIn(value);
         rule->listError = ErrorNamed(error);
-    } else if (strcmp(fault, "read") == 0)
-        rule->readError = ErrorNamed(value);
-    else if (strcmp(fault, "read-max") == 0)
-        rule->readMax = NumberIn(value);
-    else if (strcmp(fault, "read-calls") == 0)
-        rule->readCallCount = ParseCalls(value, rule->readCalls);
-    else if (strcmp(fault, "write") == 0)
-        rule->writeError = ErrorNamed(value);
-    else if (strcmp(fault, "write-max") == 0)
-        rule->writeMax = NumberIn(value);
-    else if (strcmp(fault, "write-calls") == 0)
-        rule->writeCallCount = ParseCalls(value, rule->writeCalls);
+    } else if (ParseMoves(&rule->reads, "read", fault, value)
+               || ParseMoves(&rule->writes, "write", fault, value))
+        return;
     else if (strcmp(fault, "lost") == 0)
         rule->lostError = ErrorNamed(value);
     else if (strcmp(fault, "delay") == 0)
@@ -205,7 +221,7 @@ static void ReadRules(const char* file)
         memset(rule, 0, sizeof *rule);
         rule->path = strdup(line);
         rule->listAfter = NoLimit;
-        rule->readMax = rule->writeMax = NoLimit;
+        rule->reads.max = rule->writes.max = NoLimit;
         char* saved = NULL;
         for (char* fault = strtok_r(faults, " ", &saved); fault != NULL; fault = strtok_r(NULL, " ", &saved))
             ParseFault(rule, fault);
@@ -307,36 +323,44 @@ static int Open(const char* path, struct fuse_file_info* file)
     return 0;
 }
 
-// How many bytes of `size` this call may move, or a negative error.
-static long Allowed(const struct Call* calls, int callCount, int index, int error, int max, size_t size)
+// How many bytes of `size` the call `index` may move, or a negative error.
+static long Allowed(const struct Moves* moves, int index, size_t size)
 {
-    if (index < callCount) {
-        if (calls[index].error != 0)
-            return -calls[index].error;
-        if (calls[index].limit >= 0 && (size_t)calls[index].limit < size)
-            size = (size_t)calls[index].limit;
+    if (index < moves->callCount) {
+        const struct Call* call = &moves->calls[index];
+        if (call->error != 0)
+            return -call->error;
+        if (call->limit >= 0 && (size_t)call->limit < size)
+            size = (size_t)call->limit;
     }
-    if (error != 0)
-        return -error;
-    if (max >= 0 && (size_t)max < size)
-        size = (size_t)max;
+    if (moves->error != 0)
+        return -moves->error;
+    if (moves->max >= 0 && (size_t)moves->max < size)
+        size = (size_t)moves->max;
     return (long)size;
+}
+
+// How many bytes of `size` a read (or a write) of `open` may move, once
+// its rule's delays have passed, or a negative error.
+static long Admitted(struct OpenFile* open, int writing, size_t size)
+{
+    const struct Rule* rule = open->rule;
+    if (rule == NULL)
+        return (long)size;
+    Wait(rule->delayMs);
+    if (writing)
+        return Allowed(&rule->writes, open->writes++, size);
+    Wait(rule->readDelayMs);
+    return Allowed(&rule->reads, open->reads++, size);
 }
 
 static int Read(const char* path, char* buffer, size_t size, off_t offset, struct fuse_file_info* file)
 {
     (void)path;
     struct OpenFile* open = (struct OpenFile*)(uintptr_t)file->fh;
-    const struct Rule* rule = open->rule;
-    long allowed = (long)size;
-    if (rule != NULL) {
-        Wait(rule->delayMs);
-        Wait(rule->readDelayMs);
-        allowed = Allowed(rule->readCalls, rule->readCallCount, open->reads++, rule->readError, rule->readMax,
-                          size);
-        if (allowed < 0)
-            return (int)allowed;
-    }
+    const long allowed = Admitted(open, 0, size);
+    if (allowed < 0)
+        return (int)allowed;
     const ssize_t moved = pread(open->handle, buffer, (size_t)allowed, offset);
     return moved == -1 ? -errno : (int)moved;
 }
@@ -345,17 +369,10 @@ static int Write(const char* path, const char* buffer, size_t size, off_t offset
 {
     (void)path;
     struct OpenFile* open = (struct OpenFile*)(uintptr_t)file->fh;
-    const struct Rule* rule = open->rule;
-    long allowed = (long)size;
-    if (rule != NULL) {
-        Wait(rule->delayMs);
-        allowed = Allowed(rule->writeCalls, rule->writeCallCount, open->writes++, rule->writeError,
-                          rule->writeMax, size);
-        if (allowed < 0)
-            return (int)allowed;
-        if (rule->lostError != 0)
-            return (int)allowed;
-    }
+    const long allowed = Admitted(open, 1, size);
+    // A lost write is taken as written.
+    if (allowed < 0 || (open->rule != NULL && open->rule->lostError != 0))
+        return (int)allowed;
     const ssize_t moved = pwrite(open->handle, buffer, (size_t)allowed, offset);
     return moved == -1 ? -errno : (int)moved;
 }

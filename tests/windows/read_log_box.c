@@ -1,6 +1,8 @@
-/* Reads what a user sees of the program while the toolkit's log box is up:
+/* Reads what a user sees of the program while the toolkit's log box is up,
+ * and where the keyboard is once it has gone:
  *
  *   read_log_box.exe OUT_FILE
+ *   read_log_box.exe --focus OUT_FILE
  *
  * Finds the shown box titled "Veltrane Error" and the window titled
  * "Veltrane" of the same process, and writes to OUT_FILE, in UTF-8, three
@@ -8,7 +10,10 @@
  *   quit_enabled=0|1                  the window's Quit button
  *   box=X,Y,W,H button=X,Y,W,H        the box and its button on the screen
  *   screen=W,H
- * Exits with 2 when either window or a button is not found. */
+ * With --focus it needs no box, and writes one line for the window titled
+ * "Veltrane": focus=quit when its Quit button has the keyboard,
+ * focus=CLASS when another of its controls has it, else focus=none.
+ * Exits with 2 when a window or a button is not found. */
 
 #include <windows.h>
 
@@ -85,12 +90,39 @@ static int Fail(const char* what)
     return 2;
 }
 
+/* The focus of another process's thread is its own to know; the thread's
+ * input state tells it. */
+static int WriteFocus(const wchar_t* file)
+{
+    HWND dialog = FindTopWindow(L"Veltrane", 0);
+    if (!dialog)
+        return Fail("no window titled Veltrane is shown");
+    HWND quit = FindWindowExW(dialog, NULL, L"Button", L"Quit");
+    GUITHREADINFO input = {.cbSize = sizeof input};
+    const HWND focus
+        = GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &input) ? input.hwndFocus : NULL;
+    char focused[64] = "none";
+    if (quit && focus == quit)
+        snprintf(focused, sizeof focused, "quit");
+    else if (focus && IsChild(dialog, focus) && GetClassNameA(focus, focused, sizeof focused) == 0)
+        snprintf(focused, sizeof focused, "unnamed");
+    FILE* out = _wfopen(file, L"wb");
+    if (!out)
+        return Fail("cannot open OUT_FILE");
+    const int written = fprintf(out, "focus=%s\n", focused);
+    if (fclose(out) != 0 || written <= 0)
+        return Fail("cannot write OUT_FILE");
+    return 0;
+}
+
 int main(void)
 {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments != NULL && count == 3 && wcscmp(arguments[1], L"--focus") == 0)
+        return WriteFocus(arguments[2]);
     if (arguments == NULL || count != 2)
-        return Fail("usage: read_log_box.exe OUT_FILE");
+        return Fail("usage: read_log_box.exe [--focus] OUT_FILE");
     HWND box = FindTopWindow(L"Veltrane Error", 0);
     if (!box)
         return Fail("no log box is shown");

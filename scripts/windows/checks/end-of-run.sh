@@ -6,14 +6,38 @@
 # both); the user closes it, the program goes on, and the user then
 # ends it by a click on Quit, by Enter, or by a close request as the
 # taskbar's Close and taskkill send, at once or a second later: the
-# program ends with 255 every time. With 2,000 files held, the box fits
-# the screen, button and all, and each of the 2,000 names can be read
-# from it.
+# program ends with 255 every time. A second later, Tab and Shift+Tab
+# first take the keyboard from Quit and back (read_log_box.exe reads where
+# it is): once the program has taken them, it has taken the Enter that
+# closed the box, which must not have gone on to Quit, however slow the
+# machine. With 2,000 files held, the box fits the screen, button and
+# all, and each of the 2,000 names can be read from it.
 # Expects $root, $tmp and $wine, and sets $program_pid while the program
 # runs, for the caller's clean-up; uses pass and fail, hex_bytes and the
 # headers (scripts/lib/checks.sh) and scripts/windows/wine-session.sh. Defines
 # check_end_of_run ARCH BUILD.
 # shellcheck disable=SC2154 # root, tmp and wine are the caller's
+
+# Presses KEY over WINDOW and waits up to a minute until the program's
+# keyboard is on Quit (WHERE quit) or on another of its controls (away), as
+# read_log_box.exe --focus reads it into $tmp/end-of-run/focus.txt; fails
+# with 2 when the window has gone, with 1 when the keyboard does not get
+# there.
+keyboard_moves() {
+    local build="$1" window="$2" key="$3" where="$4" out="$tmp/end-of-run/focus.txt" focus
+    local deadline=$((SECONDS + 60))
+    xdotool mousemove --window "$window" 10 10 key "$key"
+    while [ $SECONDS -lt $deadline ]; do
+        "$wine" "$build/read_log_box.exe" --focus "$(windows_path "$out")" >"$tmp/end-of-run/focus.log" 2>&1 || return
+        focus="$(tr -d '\r' <"$out")"
+        case "$where" in
+        quit) [ "$focus" != focus=quit ] || return 0 ;;
+        away) [ "$focus" = focus=quit ] || [ "$focus" = focus=none ] || return 0 ;;
+        esac
+        sleep 0.1
+    done
+    return 1
+}
 
 # Runs one case; says nothing when it passes, else why not. Its output
 # goes to a file, never a pipe, which the programs it starts would hold.
@@ -66,12 +90,26 @@ end_of_run_case() {
         sleep 0.05
     done
     # Closing the box must leave the program waiting for the user: an
-    # Enter that reached Quit too would end it, which a second shows.
-    [ "$when" = at-once ] || sleep 1
-    if ! kill -0 "$program_pid" 2>/dev/null || [ -z "$(veltrane_window)" ]; then
+    # Enter that reached Quit too would end it. A case ended later sees
+    # that on a machine of any pace: Tab, pressed after the box's Enter,
+    # takes the keyboard from Quit only once the program has taken every
+    # key before it, and Shift+Tab gives it back.
+    local moved=0
+    if [ "$when" = later ]; then
+        sleep 1
+        keyboard_moves "$build" "$window" Tab away && keyboard_moves "$build" "$window" shift+Tab quit || moved=$?
+    fi
+    if [ "$moved" = 2 ] || ! kill -0 "$program_pid" 2>/dev/null || [ -z "$(veltrane_window)" ]; then
         echo "the program ended when the log box was closed, before Quit was asked"
+        kill "$program_pid" "$holder" 2>/dev/null || true
         program_pid=""
-        kill "$holder" 2>/dev/null || true
+        wait "$holder" 2>/dev/null || true
+        return
+    fi
+    if [ "$moved" != 0 ]; then
+        echo "Tab and Shift+Tab did not move the keyboard from Quit and back: $(tr -d '\r' <"$dir/focus.txt" 2>/dev/null)"
+        kill "$program_pid" "$holder" 2>/dev/null || true
+        program_pid=""
         wait "$holder" 2>/dev/null || true
         return
     fi
@@ -147,13 +185,16 @@ check_log_box_fits() {
 }
 
 check_end_of_run() {
-    local arch="$1" build="$2" problems=() entries ending when problem
-    local counts=(1 2 10) timings=(at-once later) label="1, 2 and 10 logged entries"
+    local arch="$1" build="$2" problems=() entries ending when problem case
+    local counts=(1 2 10) label="1, 2 and 10 logged entries" cases=()
+    for ending in click enter close; do cases+=("$ending at-once" "$ending later"); done
     # Under an emulated processor (the 32-bit check's virtual machine)
-    # each run takes many seconds: there the runs with several entries,
-    # which the toolkit shows otherwise than one, each ended at once.
+    # each run takes many seconds: there only the runs with several
+    # entries, which the toolkit shows otherwise than one, and of them only
+    # one ended later, which is the one that sees whether the Enter that
+    # closed the box went on to Quit.
     if [ "$arch" = i686 ]; then
-        counts=(2 10) timings=(at-once) label="2 and 10 logged entries"
+        counts=(2 10) cases=("click later" "enter at-once" "close at-once") label="2 and 10 logged entries"
     fi
     # One Wine process for the whole check keeps the Wine server up: the
     # server ends a moment after its last process, and a program started
@@ -163,17 +204,16 @@ check_end_of_run() {
     "$wine" "$build/hold_files.exe" "$(windows_path "$tmp/end-of-run-keeper/kept")" >/dev/null 2>&1 &
     local keeper=$!
     for entries in "${counts[@]}"; do
-        for ending in click enter close; do
-            for when in "${timings[@]}"; do
-                end_of_run_case "$build" "$entries" "$ending" "$when" >"$tmp/end-of-run.problem"
-                problem="$(<"$tmp/end-of-run.problem")"
-                [ -z "$problem" ] || problems+=("$entries held, $ending $when: $problem")
-            done
+        for case in "${cases[@]}"; do
+            read -r ending when <<<"$case"
+            end_of_run_case "$build" "$entries" "$ending" "$when" >"$tmp/end-of-run.problem"
+            problem="$(<"$tmp/end-of-run.problem")"
+            [ -z "$problem" ] || problems+=("$entries held, $ending $when: $problem")
         done
     done
     check_log_box_fits "$arch" "$build"
     kill "$keeper" 2>/dev/null || true
     wait "$keeper" 2>/dev/null || true
-    pass_if_none "$arch: end of run: $label each named in the log box while Quit stayed grey; the program still running once the box was closed, then ended by a click, Enter or a close request, with status 255" \
+    pass_if_none "$arch: end of run: $label each named in the log box while Quit stayed grey; the program still running once the box was closed, its keyboard still on Quit after the Enter that closed it, then ended by a click, Enter or a close request, with status 255" \
         "$arch: end of run:" "${problems[@]}"
 }

@@ -13,13 +13,9 @@
 
 check_resize() {
     local arch="$1" build="$2" files="${VELTRANE_RESIZE_FILES:-30000}" library="$tmp/resize-$1"
-    python3 "$root/bench/tree.py" make "$library" "$files"
     local probed="$library.out"
-    if ! probe_run --resize "$probed" "$build" "$build/veltrane.exe" "$library"; then
-        fail "$arch: the probe could not resize the finished window of $files lines: $(tail -n 3 "$probed/probe.log")"
-        rm -rf "$library" "$probed"
-        return
-    fi
+    probe_library --resize "$library" "$files" "$build" "$arch" "resize the finished window of $files lines" ||
+        return 0
     local report
     if report="$(python3 "$root/tests/windows/check_resize.py" "$probed/resize.txt" \
         "${VELTRANE_ANSWER_LIMIT_MS:-500}")"; then
@@ -27,10 +23,6 @@ check_resize() {
     else
         fail "$arch: the finished window of $files lines, resized and dragged:"$'\n'"$(head -n 12 <<<"$report")"
     fi
-    if [ "$(wc -l <"$probed/lines.txt")" -eq "$files" ] && probe_ended_normally "$probed"; then
-        pass "$arch: the resized window ended with all $files lines and status -1 (255) after Quit"
-    else
-        fail "$arch: the resized window ended with $(wc -l <"$probed/lines.txt") of $files lines, status $(probe_measure "$probed" exit_code)"
-    fi
+    check_all_lines "$probed" "$files" "$arch: the resized window"
     rm -rf "$library" "$probed"
 }

@@ -18,13 +18,8 @@
 
 check_tail() {
     local arch="$1" build="$2" files="${VELTRANE_TAIL_FILES:-30000}" library="$tmp/tail-$1"
-    python3 "$root/bench/tree.py" make "$library" "$files"
     local probed="$library.out"
-    if ! probe_run --tail "$probed" "$build" "$build/veltrane.exe" "$library"; then
-        fail "$arch: the probe could not watch the run over $files files: $(tail -n 3 "$probed/probe.log")"
-        rm -rf "$library" "$probed"
-        return
-    fi
+    probe_library --tail "$library" "$files" "$build" "$arch" "watch the run over $files files" || return 0
     local report
     if report="$(python3 "$root/tests/windows/check_tail_samples.py" "$probed/samples.txt" \
         "$probed/lines.txt" "$probed/probe.txt" "${VELTRANE_TAIL_LAG_MS:-1500}" \
@@ -33,11 +28,7 @@ check_tail() {
     else
         fail "$arch: the status area while the program worked on $files files:"$'\n'"$(head -n 12 <<<"$report")"
     fi
-    if [ "$(wc -l <"$probed/lines.txt")" -eq "$files" ] && probe_ended_normally "$probed"; then
-        pass "$arch: the resized run ended with all $files lines and status -1 (255) after Quit"
-    else
-        fail "$arch: the resized run ended with $(wc -l <"$probed/lines.txt") of $files lines, status $(probe_measure "$probed" exit_code)"
-    fi
+    check_all_lines "$probed" "$files" "$arch: the resized run"
     echo "$arch: $files files, resized twice: Quit enabled after $(probe_measure "$probed" seconds) s, slowest answer $(probe_measure "$probed" slowest_answer_ms) ms"
     rm -rf "$library" "$probed"
 }
