@@ -91,9 +91,9 @@ struct StatusView
 //
 // An edit control that wraps its lines lays all of them out again at every
 // new size, even of its height alone, and under Wine walks its list of
-// lines from the first for every paint and every append: a second's work
-// at 20,000 lines, a minute's at a million, in which the window answers
-// nothing. Emptying one, or copying its text out, costs in proportion to
+// lines from the first for every paint and every append: work in
+// proportion to the lines (bench/RESULTS.md has the figures), in which the
+// window answers nothing. Emptying one, or copying its text out, costs in proportion to
 // its text too. The stand-in holds a screenful of lines, so that a show or
 // a new size costs it the same at the millionth line as at the first; the
 // program keeps the whole text itself, to fill a control from.

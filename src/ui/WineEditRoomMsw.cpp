@@ -20,11 +20,10 @@ void WineEditRoom::MakeRoom(HWND edit, std::size_t characters)
 {
     if (characters <= Room || !RunsUnderWine())
         return;
-    // Moving the block costs about 3 ms a megabyte, all within one append:
-    // room four times the text, four million characters at least, moves a
-    // text of a million lines twice, at 4 and 16 million characters (the
-    // second time, about 100 ms). Room that is not written to costs no
-    // memory.
+    // Moving the block costs in proportion to the text, all within one
+    // append (bench/RESULTS.md): room four times the text, four million
+    // characters at least, moves a text of a million lines twice, at 4 and
+    // 16 million characters. Room that is not written to costs no memory.
     const std::size_t room = std::max<std::size_t>(4 * characters, std::size_t {1} << 22);
     // The control's own block, which it reallocates at its next change.
     const auto text = reinterpret_cast<HLOCAL>(::SendMessageW(edit, EM_GETHANDLE, 0, 0));
