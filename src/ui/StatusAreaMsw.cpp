@@ -2,6 +2,7 @@
 
 #include "AppendPacer.h"
 #include "PieceOfLines.h"
+#include "StandInTextMsw.h"
 #include "WineEditRoomMsw.h"
 
 #include <wx/app.h>
@@ -129,7 +130,7 @@ public:
 
     // While the work runs: the tail takes the status control's place, the
     // control still holding its text.
-    void PutUpTail() { PutUp(wxEmptyString, true); }
+    void PutUpTail() { PutUp(wxEmptyString, true, 0); }
 
     // While the work runs: keeps the last lines of `text` from `from` on,
     // `length` characters, for the next show; a piece ends with a line
@@ -165,7 +166,11 @@ public:
         wxString text;
         for (const wxString& line : Recent)
             text << line;
-        ShowInStandIn(text, true);
+        ShowInStandIn(text, true, 0);
+        // The tail is the end of the whole text, in the control's line ends.
+        const auto shown
+            = static_cast<std::size_t>(::SendMessageW(HandleOf(*StandIn), WM_GETTEXTLENGTH, 0, 0));
+        StandIn->SetFrom(Text.length() - std::min(shown, Text.length()));
     }
 
     // Appends `piece` (CR LF line ends) to the status control, hidden
@@ -219,14 +224,14 @@ public:
                 const std::size_t lineBreak = start >= 2 ? Text.rfind(wxS('\n'), start - 2) : wxString::npos;
                 start = lineBreak == wxString::npos ? 0 : lineBreak + 1;
             }
-            PutUp(Text.Mid(start), true);
+            PutUp(Text.Mid(start), true, start);
         } else {
             std::size_t end = View.topLineStart;
             for (std::size_t lines = 0; lines < rows && end < Text.length(); ++lines) {
                 const std::size_t lineBreak = Text.find(wxS('\n'), end);
                 end = lineBreak == wxString::npos ? Text.length() : lineBreak + 1;
             }
-            PutUp(Text.Mid(View.topLineStart, end - View.topLineStart), false);
+            PutUp(Text.Mid(View.topLineStart, end - View.topLineStart), false, View.topLineStart);
         }
         StartFilling();
     }
@@ -252,13 +257,13 @@ private:
     }
     std::size_t RowsShown() const { return RowsOf(*StandIn); }
 
-    // Puts the stand-in up in the status control's place, showing `text`
-    // (at its end, or from its start), and hides the control as it is.
-    void PutUp(const wxString& text, bool atEnd)
+    // Puts the stand-in up in the status control's place, showing `text`,
+    // which starts at `from` in the whole (at its end, or from its start),
+    // and hides the control as it is.
+    void PutUp(const wxString& text, bool atEnd, std::size_t from)
     {
         Holder = new wxPanel(&Window, wxID_ANY, Control->GetPosition(), Control->GetSize());
-        StandIn = new wxTextCtrl(Holder, wxID_ANY, wxEmptyString, wxDefaultPosition, Control->GetSize(),
-                                 Control->GetWindowStyle());
+        StandIn = new StandInText(Holder, Control->GetSize(), Control->GetWindowStyle(), Text);
         PrepareEditControl(*StandIn);
         auto* fill = new wxBoxSizer(wxVERTICAL);
         fill->Add(StandIn, 1, wxEXPAND);
@@ -269,7 +274,7 @@ private:
         });
         Holder->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { FillSome(event); });
         if (!text.empty())
-            ShowInStandIn(text, atEnd);
+            ShowInStandIn(text, atEnd, from);
         const bool focused = wxWindow::FindFocus() == Control;
         Control->GetContainingSizer()->Replace(Control, Holder);
         Holder->SetSize(Control->GetRect());
@@ -279,14 +284,14 @@ private:
             StandIn->SetFocus();
     }
 
-    void ShowInStandIn(const wxString& text, bool atEnd)
+    void ShowInStandIn(const wxString& text, bool atEnd, std::size_t from)
     {
         // Under Wine a visible edit control scrolls and redraws its scroll
         // bar at every change, each dearer than the change itself; while
         // the holder is frozen the stand-in is not drawn at all, and the
         // thaw paints it once.
         Holder->Freeze();
-        StandIn->ChangeValue(text);
+        StandIn->ShowPart(text, from);
         const HWND standIn = HandleOf(*StandIn);
         const LRESULT end = atEnd ? ::SendMessageW(standIn, WM_GETTEXTLENGTH, 0, 0) : 0;
         ::SendMessageW(standIn, EM_SETSEL, static_cast<WPARAM>(end), end);
@@ -297,11 +302,19 @@ private:
     // What the user sees of `control`, which holds `text`.
     static StatusView ViewOf(wxTextCtrl& control, const wxString& text)
     {
+        return ViewOf(control, text, 0, text.length());
+    }
+
+    // What the user sees of `control`, which shows `length` characters of
+    // `text` from `from` on, in terms of the whole text.
+    static StatusView ViewOf(wxTextCtrl& control, const wxString& text, std::size_t from, std::size_t length)
+    {
         const HWND edit = HandleOf(control);
         StatusView view;
         ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&view.selectionStart),
                        reinterpret_cast<LPARAM>(&view.selectionEnd));
-        const std::size_t length = text.length();
+        view.selectionStart = static_cast<DWORD>(std::min(from + view.selectionStart, text.length()));
+        view.selectionEnd = static_cast<DWORD>(std::min(from + view.selectionEnd, text.length()));
         // In rows, not pixels: EM_POSFROMCHAR gives a place in 16 bits,
         // and a last line 65,536 px below the view would read as in it.
         // The text ends with a line break: its last character is before it.
@@ -313,13 +326,16 @@ private:
         const int rowHeight = std::max(1, control.GetCharHeight());
         // A row shown in part counts as in view.
         const LRESULT rowsShown = (client.bottom + rowHeight - 1) / rowHeight;
-        view.endInView = lastRow >= topRow && lastRow < topRow + std::max<LRESULT>(1, rowsShown);
+        view.endInView = from + length >= text.length() && lastRow >= topRow
+            && lastRow < topRow + std::max<LRESULT>(1, rowsShown);
         const LRESULT topRowStart = ::SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(topRow), 0);
         view.topLineStart = 0;
-        if (topRowStart > 0 && static_cast<std::size_t>(topRowStart) <= length) {
+        if (topRowStart >= 0 && static_cast<std::size_t>(topRowStart) <= length
+            && from + static_cast<std::size_t>(topRowStart) > 0) {
             // The row may be one that wrapped: its line starts after the
             // last line break before it.
-            const std::size_t lineBreak = text.rfind(wxS('\n'), static_cast<std::size_t>(topRowStart) - 1);
+            const std::size_t lineBreak
+                = text.rfind(wxS('\n'), from + static_cast<std::size_t>(topRowStart) - 1);
             view.topLineStart = lineBreak == wxString::npos ? 0 : lineBreak + 1;
         }
         return view;
@@ -391,6 +407,17 @@ private:
     // goes, and the old control with it.
     void PutBack()
     {
+        // Where the user left the stand-in: a scroll, a caret moved or a
+        // selection made in it holds, and Select All selects everything.
+        const auto standInLength
+            = static_cast<std::size_t>(::SendMessageW(HandleOf(*StandIn), WM_GETTEXTLENGTH, 0, 0));
+        if (standInLength > 0 || StandIn->From() > 0) {
+            View = ViewOf(*StandIn, Text, StandIn->From(), standInLength);
+            if (StandIn->IsWholeSelected()) {
+                View.selectionStart = 0;
+                View.selectionEnd = static_cast<DWORD>(Text.length());
+            }
+        }
         wxTextCtrl* shown = New != nullptr ? New : Control;
         Holder->GetContainingSizer()->Replace(Holder, shown);
         const HWND edit = HandleOf(*shown);
@@ -439,7 +466,7 @@ private:
     // While it is up: the stand-in and the panel that holds it in the
     // status control's place.
     wxPanel* Holder = nullptr;
-    wxTextCtrl* StandIn = nullptr;
+    StandInText* StandIn = nullptr;
 
     // While the work runs, the last lines appended, as many as the tail
     // shows.

@@ -6,7 +6,10 @@
 RESULTS is what veltrane_probe.exe --resize wrote once the work was done:
 a minimise and a restore, which must leave the status control showing the
 whole text throughout; one resize, then a drag of ten steps, each
-followed by the wait for the whole text. Every size must be taken, and every probe with WM_NULL
+followed by the wait for the whole text. While the text fills after the
+resize, Select All and Copy in the control standing in must copy the
+whole text and a line selected there must stay selected; after the drag,
+a scroll made there must hold. Every size must be taken, and every probe with WM_NULL
 answered, within ANSWER_MS (500); the whole text must come back after
 each, the same as before, with its end in view after the resize and the
 same line at the top after the drag. Prints one line per failure, or a
@@ -55,6 +58,14 @@ def main(path, answer_ms=500):
     if results.get("top_line_kept") != 1:
         failures.append("after the drag another line was at the top than before it (%s rows above the end)"
                         % results.get("rows_above_end"))
+    if "copied_whole" not in results or "scrolled_rows" not in results:
+        failures.append("no control stood in while a control filled, after the resize and after the drag: "
+                        "what a user does meanwhile went unchecked")
+    elif results["copied_whole"] != 1:
+        failures.append("Select All and Copy while a control filled copied %d characters, not the whole text's %d"
+                        % (results.get("copied_length", 0), results.get("text_length", 0)))
+    if "copied_whole" in results and results.get("selection_kept") != 1:
+        failures.append("a line selected while a control filled was not selected once it showed")
     if results.get("restored_whole") != 1:
         failures.append("after a minimise and a restore, which left its size as it was, the status control "
                         "did not show the whole text at once")
@@ -64,7 +75,8 @@ def main(path, answer_ms=500):
     for failure in failures:
         print(failure)
     if not failures:
-        print("%d characters: the whole text kept through a minimise and a restore; one resize taken in %d ms, the whole text back %d ms after; a drag of ten "
+        print("%d characters: the whole text kept through a minimise and a restore, and copied whole, a "
+              "selection and a scroll held, while a control filled; one resize taken in %d ms, the whole text back %d ms after; a drag of ten "
               "steps, each taken within %d ms, the whole text back %d ms after its end, the same, scrolled "
               "as it was; %d probes answered within %d ms, the slowest in %d ms"
               % (results.get("text_length", 0), resizes[0]["took"], wholes[0]["after"],

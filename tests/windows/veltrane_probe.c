@@ -533,6 +533,52 @@ static DWORD_PTR TopLineStart(HWND status, const wchar_t* text)
     return at;
 }
 
+/* The control that stands in for the status area while another fills,
+ * or NULL while the status control shows itself. */
+static HWND StandInArea(HWND dialog)
+{
+    struct StatusAreas areas = FindStatusAreas(dialog);
+    return areas.hidden && areas.shownCount == 1 ? areas.shown : NULL;
+}
+
+/* Where the line starts that holds the character at `at`. */
+static DWORD_PTR LineStartAt(const wchar_t* text, DWORD_PTR at)
+{
+    while (at > 0 && text[at - 1] != L'\n')
+        --at;
+    return at;
+}
+
+/* What the clipboard holds as text; NULL when it holds none. */
+static wchar_t* ClipboardText(HWND owner)
+{
+    wchar_t *copy = NULL, *text;
+    HANDLE data;
+    if (!OpenClipboard(owner))
+        return NULL;
+    data = GetClipboardData(CF_UNICODETEXT);
+    text = data ? GlobalLock(data) : NULL;
+    if (text) {
+        copy = _wcsdup(text);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return copy;
+}
+
+/* Where the text that `standIn` shows starts in `whole`, as the place of
+ * its lines there (each line names its own file, so they are found once);
+ * -1 when they are not found. */
+static long PlaceOfPart(HWND standIn, const wchar_t* whole)
+{
+    DWORD_PTR length = 0;
+    wchar_t* part = StatusText(standIn, &length);
+    const wchar_t* found = part && length > 0 ? wcsstr(whole, part) : NULL;
+    const long place = found ? (long)(found - whole) : -1;
+    free(part);
+    return place;
+}
+
 /* Gives the window the outer size `width` x `height` and writes how long
  * the program took to take it: the call returns once it has. */
 static void ResizeTo(FILE* out, HWND dialog, int width, int height, const char* kind, int step,
@@ -549,6 +595,10 @@ static void ResizeTo(FILE* out, HWND dialog, int width, int height, const char* 
  *   text_length=N lines the status holds, in UTF-16 units
  *   restored_whole=0|1 the status control still alone after a minimise and
  *                      a restore
+ *   stand_in copied_whole=0|1 copied_length=N   Select All and Copy in the
+ *                      control standing in while another fills
+ *   stand_in selection_kept=0|1   a selection made there, once filled
+ *   stand_in scrolled_rows=N   the stand-in scrolled in the drag's fill
  *   resize kind=one|drag step=N at=MS took=MS width=PX height=PX
  *   whole after=MS at=MS   until the status control alone shows it again
  *   answer at=MS took=MS answered=0|1   every probe meanwhile
@@ -568,7 +618,9 @@ static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answer
     DWORD_PTR length = 0, afterLength = 0, topBefore, rows = 0, result;
     RECT outer;
     int i, endInView, topKept, row;
-    DWORD_PTR below;
+    DWORD_PTR below, topWanted;
+    DWORD selectionStart = 0, selectionEnd = 0;
+    HWND standIn;
     double began;
     if (!out)
         return 0;
@@ -590,11 +642,48 @@ static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answer
     GetWindowRect(dialog, &outer);
     ResizeTo(out, dialog, outer.right - outer.left + 200, outer.bottom - outer.top + 160, "one", 1, start);
     began = MillisecondsSince(start);
+    /* While a control fills, a user selects all and copies in the control
+     * that stands in, then selects its last line but one: the whole text
+     * must be copied, and the selection hold once the filled one shows. */
+    standIn = StandInArea(dialog);
+    if (standIn) {
+        DWORD_PTR shown = 0, lineEnd, lineStart;
+        long place;
+        wchar_t* copied;
+        SendMessageTimeoutW(standIn, EM_SETSEL, 0, -1, SMTO_NORMAL, 60000, &result);
+        SendMessageTimeoutW(standIn, WM_COPY, 0, 0, SMTO_NORMAL, 60000, &result);
+        copied = ClipboardText(NULL);
+        fprintf(out, "stand_in copied_whole=%d copied_length=%lu\n",
+                copied && wcslen(copied) == length && wmemcmp(copied, before, length) == 0,
+                copied ? (unsigned long)wcslen(copied) : 0ul);
+        free(copied);
+        place = PlaceOfPart(standIn, before);
+        SendMessageTimeoutW(standIn, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, &shown);
+        if (place >= 0 && shown > 4) {
+            wchar_t* part = StatusText(standIn, &shown);
+            /* The last line starts after the line break before its own,
+             * and the one before it ends two characters (CR LF) earlier. */
+            lineStart = LineStartAt(part, shown - 2);
+            lineEnd = lineStart >= 2 ? lineStart - 2 : 0;
+            lineStart = LineStartAt(part, lineEnd);
+            free(part);
+            SendMessageTimeoutW(standIn, EM_SETSEL, lineStart, lineEnd, SMTO_NORMAL, 60000, &result);
+            selectionStart = (DWORD)(place + (long)lineStart);
+            selectionEnd = (DWORD)(place + (long)lineEnd);
+        }
+    }
     status = WaitForWholeStatus(dialog, answers, start);
     if (!status)
         return 0;
     fprintf(out, "whole after=%.0f at=%.0f\n", MillisecondsSince(start) - began, began);
     endInView = EndInView(status, length);
+    if (standIn) {
+        DWORD keptStart = 0, keptEnd = 0;
+        SendMessageTimeoutW(status, EM_GETSEL, (WPARAM)&keptStart, (LPARAM)&keptEnd, SMTO_NORMAL, 60000,
+                            &result);
+        fprintf(out, "stand_in selection_kept=%d\n",
+                selectionEnd > selectionStart && keptStart == selectionStart && keptEnd == selectionEnd);
+    }
 
     /* A user reading far from the end, where the last line is just over
      * 65,536 px below the top of the view: a place read in 16 bits would
@@ -616,6 +705,23 @@ static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answer
     }
     SendMessageTimeoutW(dialog, WM_EXITSIZEMOVE, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result);
     began = MillisecondsSince(start);
+    /* While it fills, the user scrolls the stand-in two rows down: the
+     * line then at its top must be at the top of the filled control. */
+    topWanted = topBefore;
+    standIn = StandInArea(dialog);
+    if (standIn) {
+        long place = PlaceOfPart(standIn, before);
+        DWORD_PTR row = 0, rowStart = 0;
+        SendMessageTimeoutW(standIn, EM_LINESCROLL, 0, 2, SMTO_NORMAL, 60000, &result);
+        SendMessageTimeoutW(standIn, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, 60000, &row);
+        SendMessageTimeoutW(standIn, EM_LINEINDEX, row, 0, SMTO_NORMAL, 60000, &rowStart);
+        if (place >= 0) {
+            topWanted = (DWORD_PTR)place + rowStart;
+            while (topWanted > 0 && before[topWanted - 1] != L'\n')
+                --topWanted;
+        }
+        fprintf(out, "stand_in scrolled_rows=%lu\n", (unsigned long)row);
+    }
     status = WaitForWholeStatus(dialog, answers, start);
     if (!status)
         return 0;
@@ -623,7 +729,7 @@ static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answer
     after = StatusText(status, &afterLength);
     if (!after)
         return 0;
-    topKept = TopLineStart(status, after) == topBefore;
+    topKept = TopLineStart(status, after) == topWanted;
     fprintf(out, "same_text=%d end_in_view=%d top_line_kept=%d\n",
             afterLength == length && wmemcmp(before, after, length) == 0, endInView, topKept);
     free(before);

@@ -1,0 +1,130 @@
+#include "StandInTextMsw.h"
+
+#include <wx/intl.h>
+#include <wx/msw/wrapwin.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The part `from` to `to` of `text` on the clipboard, as the edit
+// control's own Copy puts it.
+void PutOnClipboard(HWND owner, const wxString& text, std::size_t from, std::size_t to)
+{
+    const std::wstring part = text.ToStdWstring().substr(from, to - from);
+    const HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (part.size() + 1) * sizeof(wchar_t));
+    if (block == nullptr)
+        return;
+    auto* bytes = static_cast<wchar_t*>(::GlobalLock(block));
+    std::memcpy(bytes, part.c_str(), (part.size() + 1) * sizeof(wchar_t));
+    ::GlobalUnlock(block);
+    if (::OpenClipboard(owner) && ::EmptyClipboard()
+        && ::SetClipboardData(CF_UNICODETEXT, block) != nullptr) {
+        ::CloseClipboard();
+        return;
+    }
+    ::CloseClipboard();
+    ::GlobalFree(block);
+}
+
+enum MenuCommand
+{
+    CopyCommand = 1,
+    SelectAllCommand
+};
+
+} // namespace
+
+StandInText::StandInText(wxWindow* parent, const wxSize& size, long style, const wxString& whole)
+    : wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, style)
+    , Whole(whole)
+{
+}
+
+void StandInText::ShowPart(const wxString& part, std::size_t from)
+{
+    ChangeValue(part);
+    PartFrom = from;
+    WholeSelected = false;
+}
+
+bool StandInText::IsWholeSelected() const
+{
+    if (!WholeSelected)
+        return false;
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(static_cast<HWND>(GetHWND()), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    return start == 0
+        && end == static_cast<DWORD>(::SendMessageW(static_cast<HWND>(GetHWND()), WM_GETTEXTLENGTH, 0, 0));
+}
+
+void StandInText::CopySelection()
+{
+    if (IsWholeSelected()) {
+        PutOnClipboard(static_cast<HWND>(GetHWND()), Whole, 0, Whole.length());
+        return;
+    }
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(static_cast<HWND>(GetHWND()), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    if (start < end)
+        PutOnClipboard(static_cast<HWND>(GetHWND()), Whole, std::min(PartFrom + start, Whole.length()),
+                       std::min(PartFrom + end, Whole.length()));
+}
+
+void StandInText::ShowContextMenu(WXLPARAM where)
+{
+    const HWND edit = static_cast<HWND>(GetHWND());
+    POINT at {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+    // From the keyboard (Shift+F10, the menu key): at the control's corner.
+    if (where == static_cast<WXLPARAM>(-1)) {
+        at = {0, 0};
+        ::ClientToScreen(edit, &at);
+    }
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING | (start < end || IsWholeSelected() ? 0 : MF_GRAYED), CopyCommand,
+                  _("&Copy").wc_str());
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING, SelectAllCommand, _("Select &All").wc_str());
+    const int command = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, edit, nullptr);
+    ::DestroyMenu(menu);
+    if (command == CopyCommand)
+        CopySelection();
+    else if (command == SelectAllCommand)
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+}
+
+WXLRESULT StandInText::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam)
+{
+    switch (message) {
+    case EM_SETSEL:
+        // The toolkit's Ctrl+A, and the menu's Select All, ask for all.
+        WholeSelected = wParam == 0 && static_cast<LPARAM>(lParam) == -1;
+        break;
+    case WM_LBUTTONDOWN:
+        WholeSelected = false;
+        break;
+    case WM_KEYDOWN:
+        // Only the keys that copy leave a Select All as it was.
+        if (!(::GetKeyState(VK_CONTROL) < 0 && (wParam == 'C' || wParam == VK_INSERT || wParam == 'A'))
+            && wParam != VK_CONTROL && wParam != VK_SHIFT)
+            WholeSelected = false;
+        break;
+    case WM_COPY:
+        CopySelection();
+        return 0;
+    case WM_CONTEXTMENU:
+        ShowContextMenu(lParam);
+        return 0;
+    default:
+        break;
+    }
+    return wxTextCtrl::MSWWindowProc(message, wParam, lParam);
+}
