@@ -10,6 +10,10 @@
 #   project_version          the version in CMakeLists.txt's project()
 #   status_table README      the README's table of status lines, a row a
 #                            line: the status line, a tab, its meaning
+#   take_lock FD FILE HOLDER takes the lock (flock) of FILE, open on FD,
+#                            waiting at most $VELTRANE_LOCK_WAIT_SECONDS
+#                            (3600 by default) for HOLDER to let it go;
+#                            exits with 1 when that runs out
 
 windows_architectures() {
     archs=("$@")
@@ -40,4 +44,16 @@ project_version() {
 status_table() {
     # shellcheck disable=SC2016
     sed -n 's/^| `\([^`]*\)` |\(.*\)$/\1\t\2/p' "$1" | sed 's/\t */\t/; s/ *|$//'
+}
+
+take_lock() {
+    local fd="$1" file="$2" holder="$3" limit="${VELTRANE_LOCK_WAIT_SECONDS:-3600}" began=$SECONDS
+    flock -n "$fd" && return 0
+    echo "Waiting up to $limit s for $file, which $holder holds" >&2
+    if ! flock -w "$limit" "$fd"; then
+        echo "Gave up after $limit s waiting for $file, which $holder holds" \
+            "(VELTRANE_LOCK_WAIT_SECONDS sets how long)" >&2
+        exit 1
+    fi
+    echo "Took $file after $((SECONDS - began)) s" >&2
 }
