@@ -33,6 +33,12 @@ source "$root/scripts/release/common.sh"
 source "$root/scripts/release/signing/names.sh"
 source "$root/scripts/release/signing/settings.sh"
 windows_architectures "$@"
+dist="$root/dist"
+if [ ! -d "$dist" ]; then
+    echo "There is no release to check: $dist is missing; scripts/release/release.sh makes it" \
+        "(see docs/release.md)" >&2
+    exit 1
+fi
 "$root/scripts/building/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}" "${MANIFEST_PACKAGES[@]}"
 
 # Runs a check script; its own output says what it found.
@@ -42,7 +48,6 @@ check() {
     if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-dist="$root/dist"
 version="$(project_version)"
 copyright_line="$(grep -m 1 '^Copyright (c) ' "$root/LICENSE")"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-release-test-XXXXXX")"
