@@ -101,12 +101,15 @@ wait_for_job() {
     cat "$log"
 }
 
-# The process groups that run in the sessions of the steps and jobs.
-job_groups() {
+# The processes that run in the sessions of the steps and jobs, a line
+# each: its process group, its id and its command.
+job_processes() {
     [ ${#job_pid[@]} -gt 0 ] || return 0
-    ps -e -o stat=,pgid=,sid= |
-        awk -v sessions=" ${job_pid[*]} " '$1 !~ /^Z/ && index(sessions, " " $3 " ") { print $2 }' | sort -u
+    ps -e -o stat=,sid=,pgid=,pid=,args= |
+        awk -v sessions=" ${job_pid[*]} " '$1 !~ /^Z/ && index(sessions, " " $2 " ") { $1 = $2 = ""; print substr($0, 3) }'
 }
+
+job_groups() { job_processes | cut -d' ' -f1 | sort -u; }
 
 signal_jobs() {
     local group
@@ -129,8 +132,10 @@ jobs_ended_within() {
 stop_jobs() {
     # A second interrupt must not cut the clean-up short.
     trap '' HUP INT TERM
-    [ -n "$(job_groups)" ] || return 0
-    echo "CI ends what its steps and jobs still run" >&2
+    # What a step that just ended leaves is ending too.
+    ! jobs_ended_within 1 || return 0
+    echo "CI ends what its steps and jobs still run (process group, id, command):" >&2
+    job_processes | head -n 20 >&2
     signal_jobs TERM
     if ! jobs_ended_within "${VELTRANE_JOB_STOP_SECONDS:-10}"; then
         signal_jobs KILL
