@@ -7,7 +7,7 @@
 # (which timeout puts in a process group of its own within the session),
 # and with them the locks they hold (flock). SIGINT, SIGTERM and SIGHUP
 # end the run at once, through its EXIT trap, which must call stop_jobs.
-#   step COMMAND...          runs COMMAND in the foreground and prints how
+#   step COMMAND...          runs COMMAND, waits for it, and prints how
 #                            long it took and how busy the cores were
 #   start_job NAME LOG COMMAND...
 #                            starts COMMAND in the background, its output
@@ -81,6 +81,10 @@ start_job() {
 
 wait_for_job() {
     local name="$1" what="$2" began=$SECONDS limit="${VELTRANE_JOB_WAIT_SECONDS:-3600}" status=0
+    if [ -z "${job_log[$name]:-}" ]; then
+        echo "CI started no job $name (start_job $name LOG COMMAND...) to wait for" >&2
+        exit 1
+    fi
     local pid="${job_pid[$name]}" log="${job_log[$name]}"
     while running "$pid"; do
         if [ $((SECONDS - began)) -ge "$limit" ]; then
