@@ -3,9 +3,9 @@
 # without job control (set -m) and nothing else of its caller: it defines,
 # sets the traps below, and reads no arguments of its caller's.
 # Each step and job runs in a session of its own (setsid), so that ending
-# it ends all it started: the toolkit build's make, debootstrap, QEMU
-# (which timeout puts in a process group of its own within the session),
-# and with them the locks they hold (flock). SIGINT, SIGTERM and SIGHUP
+# it ends all it started: the toolkit build's make, debootstrap, QEMU, a
+# process group of its own within the session (as timeout makes without
+# --foreground), and with them the locks they hold (flock). SIGINT, SIGTERM and SIGHUP
 # end the run at once, through its EXIT trap, which must call stop_jobs.
 #   step COMMAND...          runs COMMAND, waits for it, and prints how
 #                            long it took and how busy the cores were

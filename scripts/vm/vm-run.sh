@@ -47,8 +47,9 @@ trap 'kill "$follower" 2>/dev/null || true' EXIT
 # No KVM here: QEMU translates every instruction (TCG), one host thread a
 # CPU. With -cpu max, QEMU 7.2 made the guest kernel oops on the iret of
 # 32-bit Wine; the plain qemu64 model runs it. panic=-1 and -no-reboot end
-# QEMU should the guest's init die.
-timeout --kill-after=30 "$limit" nice -n "$priority" qemu-system-x86_64 \
+# QEMU should the guest's init die. --foreground keeps timeout and QEMU in
+# this script's process group, which a Ctrl-C or CI's end signals whole.
+timeout --foreground --kill-after=30 "$limit" nice -n "$priority" qemu-system-x86_64 \
     -machine q35 -accel tcg,thread=multi -cpu qemu64 -smp 2 -m 3G \
     -nographic -no-reboot -nic none \
     -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \

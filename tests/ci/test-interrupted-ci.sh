@@ -4,8 +4,8 @@
 # Runs CI's steps and jobs (scripts/lib/jobs.sh) as .ci/run does, with a
 # stand-in for the toolkit build in the background: it holds a lock with
 # flock, as scripts/building/build-windows.sh does, and works in children,
-# one of them under timeout, which puts it in a process group of its own
-# (as QEMU runs under scripts/vm/vm-run.sh). The run is interrupted with
+# one of them under timeout, which without --foreground puts it in a
+# process group of its own. The run is interrupted with
 # SIGTERM, with SIGINT to its process group (as Ctrl-C does), fails in a
 # step, or waits for a job longer than its bound. Each time the run must
 # end within seconds, no process of the job or of the step may be left,
