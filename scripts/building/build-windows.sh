@@ -11,7 +11,9 @@
 # With VELTRANE_COUNT_WINDOW_COST=1 it makes the benchmark's build instead,
 # which counts what the window's work costs, in build/windows-ARCH-counted/.
 # With VELTRANE_TOOLKIT_OBJECTS=all the toolkit is built whole, for
-# scripts/building/list-toolkit-objects.sh.
+# scripts/building/list-toolkit-objects.sh. A toolkit that another run
+# builds is waited for, at most VELTRANE_LOCK_WAIT_SECONDS (3600 by
+# default; a toolkit takes about 20 minutes on a fresh machine of 2 cores).
 #
 # Debian ships no wxWidgets for Windows, so the toolkit is built from
 # Debian's own source package, once per architecture, into a cache folder
@@ -204,7 +206,7 @@ build_toolkit() {
 
     # Two toolkit builds at once would only slow each other down.
     exec 9>"$cache/toolkit-build.lock"
-    flock 9
+    take_lock 9 "$cache/toolkit-build.lock" "another build of the toolkit"
     if [ -f "$prefix/.complete" ]; then
         exec 9>&-
         return 0
@@ -297,7 +299,7 @@ done
 # build with other options fetches it again.
 if [ -d "$cache/src" ]; then
     exec 9>"$cache/toolkit-build.lock"
-    flock 9
+    take_lock 9 "$cache/toolkit-build.lock" "a build of the toolkit"
     rm -rf "$cache/src"
     exec 9>&-
 fi

@@ -5,7 +5,7 @@
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(g++ make cmake pkg-config libwxgtk3.2-dev libgtk-3-dev)
 TEST_PACKAGES=(libgtest-dev clang-format libgtk-3-dev libx11-dev libatspi2.0-dev at-spi2-core dbus
-               xvfb xauth xdotool util-linux locales imagemagick
+               xvfb xauth xdotool util-linux procps locales imagemagick
                desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base
                lintian dpkg-dev file binutils xdg-utils libfile-mimeinfo-perl shellcheck
                fuse3 libfuse3-dev)

@@ -10,6 +10,13 @@
 #   project_version          the version in CMakeLists.txt's project()
 #   status_table README      the README's table of status lines, a row a
 #                            line: the status line, a tab, its meaning
+#   check_wine_check_names   exits with 2, listing the known names, when
+#                            VELTRANE_WINE_CHECKS names a check that
+#                            scripts/windows/checks/ has not
+#   take_lock FD FILE HOLDER takes the lock (flock) of FILE, open on FD,
+#                            waiting at most $VELTRANE_LOCK_WAIT_SECONDS
+#                            (3600 by default) for HOLDER to let it go;
+#                            exits with 1 when that runs out
 
 windows_architectures() {
     archs=("$@")
@@ -40,4 +47,33 @@ project_version() {
 status_table() {
     # shellcheck disable=SC2016
     sed -n 's/^| `\([^`]*\)` |\(.*\)$/\1\t\2/p' "$1" | sed 's/\t */\t/; s/ *|$//'
+}
+
+# The Wine checks are the files of scripts/windows/checks/; a name that is
+# none of them would choose no check and let the run pass on nothing.
+check_wine_check_names() {
+    local known=() name unknown=()
+    for name in "$(dirname "${BASH_SOURCE[0]}")"/../windows/checks/*.sh; do
+        name="${name##*/}"
+        known+=("${name%.sh}")
+    done
+    for name in ${VELTRANE_WINE_CHECKS:-}; do
+        [[ " ${known[*]} " == *" $name "* ]] || unknown+=("$name")
+    done
+    if [ ${#unknown[@]} -gt 0 ]; then
+        echo "VELTRANE_WINE_CHECKS names no such check as ${unknown[*]}; the checks are: ${known[*]}" >&2
+        exit 2
+    fi
+}
+
+take_lock() {
+    local fd="$1" file="$2" holder="$3" limit="${VELTRANE_LOCK_WAIT_SECONDS:-3600}" began=$SECONDS
+    flock -n "$fd" && return 0
+    echo "Waiting up to $limit s for $file, which $holder holds" >&2
+    if ! flock -w "$limit" "$fd"; then
+        echo "Gave up after $limit s waiting for $file, which $holder holds" \
+            "(VELTRANE_LOCK_WAIT_SECONDS sets how long)" >&2
+        exit 1
+    fi
+    echo "Took $file after $((SECONDS - began)) s" >&2
 }

@@ -33,6 +33,12 @@ source "$root/scripts/release/common.sh"
 source "$root/scripts/release/signing/names.sh"
 source "$root/scripts/release/signing/settings.sh"
 windows_architectures "$@"
+dist="$root/dist"
+if [ ! -d "$dist" ]; then
+    echo "There is no release to check: $dist is missing; scripts/release/release.sh makes it" \
+        "(see docs/release.md)" >&2
+    exit 1
+fi
 "$root/scripts/building/install-packages.sh" "${RELEASE_TEST_PACKAGES[@]}" "${MANIFEST_PACKAGES[@]}"
 
 # Runs a check script; its own output says what it found.
@@ -42,7 +48,6 @@ check() {
     if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-dist="$root/dist"
 version="$(project_version)"
 copyright_line="$(grep -m 1 '^Copyright (c) ' "$root/LICENSE")"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-release-test-XXXXXX")"
@@ -64,13 +69,21 @@ keys) mapfile -t signatures < <(signature_files "$version" "${archs[@]}") ;;
 signatures) signatures=(SHA256SUMS.sig) ;;
 esac
 sorted() { printf '%s\n' "$@" | sort; }
-held="$(find "$dist" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort)"
-expected="$(sorted "${artefacts[@]}" SHA256SUMS "${signatures[@]}" manifests bucket)"
-if [ "$held" = "$expected" ]; then
-    pass "dist/ holds exactly $(paste -sd ' ' <<<"$held")"
-else
-    fail "dist/ holds '$(paste -sd ' ' <<<"$held")', expected '$(paste -sd ' ' <<<"$expected")'"
-fi
+# Passes when LISTED, a name a line, holds the NAMEs and no other, in any
+# order, as "WHAT exactly NAME...", or fails saying what it holds.
+check_names() {
+    local what="$1" listed="$2" held expected
+    shift 2
+    held="$(sort <<<"$listed" | paste -sd ' ')"
+    expected="$(sorted "$@" | paste -sd ' ')"
+    if [ "$held" = "$expected" ]; then
+        pass "$what exactly $expected"
+    else
+        fail "$what '$held', not exactly '$expected'"
+    fi
+}
+check_names "dist/ holds" "$(find "$dist" -mindepth 1 -maxdepth 1 -printf '%f\n')" \
+    "${artefacts[@]}" SHA256SUMS "${signatures[@]}" manifests bucket
 
 if [ "$(sed 's/^[0-9a-f]\{64\} [ *]//' "$dist/SHA256SUMS" 2>/dev/null | sort)" = "$(sorted "${artefacts[@]}")" ]; then
     pass "SHA256SUMS lists every artefact once"
@@ -172,13 +185,7 @@ check_zip() {
     [ -f "$zip" ] || return 0
     mkdir -p "$out"
 
-    local names
-    names="$(unzip -Z1 "$zip" | sort)"
-    if [ "$names" = "$(sorted LICENSE NOTICE.txt README.txt veltrane.exe)" ]; then
-        pass "$label holds exactly LICENSE NOTICE.txt README.txt veltrane.exe"
-    else
-        fail "$label holds: $(paste -sd ' ' <<<"$names")"
-    fi
+    check_names "$label holds" "$(unzip -Z1 "$zip")" LICENSE NOTICE.txt README.txt veltrane.exe
     if ! unzip -q "$zip" -d "$out/unpacked"; then
         fail "$label does not unpack"
         return
@@ -282,13 +289,8 @@ check_installer() {
     # 7-Zip reads NSIS installers: the files they install are listed by
     # name, besides the installer's own plug-ins and the uninstaller that
     # it writes at install time.
-    local listed
-    listed="$(7z l -ba -slt "$setup" | sed -n 's/^Path = //p' | grep -v '^[$]PLUGINSDIR/' | sort)"
-    if [ "$listed" = "$(sorted LICENSE NOTICE.txt README.txt uninstall.exe veltrane.exe)" ]; then
-        pass "$label installs exactly veltrane.exe LICENSE README.txt NOTICE.txt and its uninstaller"
-    else
-        fail "$label installs: $(paste -sd ' ' <<<"$listed")"
-    fi
+    check_names "$label installs" "$(7z l -ba -slt "$setup" | sed -n 's/^Path = //p' | grep -v '^[$]PLUGINSDIR/')" \
+        LICENSE NOTICE.txt README.txt uninstall.exe veltrane.exe
     if ! 7z x -y -o"$out/unpacked" "$setup" veltrane.exe LICENSE README.txt NOTICE.txt >"$out/7z.log" 2>&1; then
         fail "$label does not unpack with 7-Zip: $(tail -n 3 "$out/7z.log")"
         return

@@ -14,6 +14,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/lib/project.sh"
+# A misspelt check's name fails here, before minutes of building and booting.
+check_wine_check_names
 
 # QEMU emulates the processor about ten times slower than this one runs:
 # the window still answers well within the 5 s after which Windows calls

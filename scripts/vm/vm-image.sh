@@ -9,7 +9,10 @@
 # mkfs.ext4 -d writes the folder into the image, so nothing is mounted. The
 # first boot then finishes what needs a kernel that runs 32-bit programs.
 # The folder is named after everything the image is made from; later runs
-# reuse it. Debootstrap and chroot need root.
+# reuse it. Debootstrap and chroot need root. An image that another run
+# makes is waited for, at most VELTRANE_LOCK_WAIT_SECONDS (3600 by default;
+# the image and its first boot take about 35 minutes on a fresh machine of
+# 2 cores).
 #   scripts/vm/vm-image.sh [--without-first-boot]
 # --without-first-boot stops once the image is written, before the boot:
 # the steps before it mostly wait for the mirror and can share the machine
@@ -20,6 +23,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/building/packages.sh"
 source "$root/scripts/building/apt-mirror.sh"
+source "$root/scripts/lib/project.sh"
 
 RELEASE=bookworm
 first_boot=yes
@@ -53,7 +57,7 @@ if [ -f "$image/.complete" ]; then
     exit 0
 fi
 exec 9>"$cache/vm-image.lock"
-flock 9
+take_lock 9 "$cache/vm-image.lock" "another run that makes the image"
 if [ -f "$image/.complete" ]; then
     echo "$image"
     exit 0

@@ -11,7 +11,8 @@
 # The job "prepare" runs at the lowest priority, beside other work; the
 # others at the caller's, since their checks time the program's answers.
 # The other VELTRANE_ variables set here (VELTRANE_SCALE_FILES, say) are
-# set for the check in the guest too.
+# set for the check in the guest too; a name in VELTRANE_WINE_CHECKS that
+# names no check is an error, as in scripts/windows/test-windows.sh.
 # Exits with the guest job's status, or 124 when the time ran out.
 set -euo pipefail
 if [ $# -lt 3 ] || [ $# -gt 4 ]; then
@@ -20,6 +21,12 @@ if [ $# -lt 3 ] || [ $# -gt 4 ]; then
 fi
 image="$1" job="$2" out="$3" tree="${4:-}"
 limit="${VELTRANE_VM_TIMEOUT:-1800}"
+# The check in the guest takes VELTRANE_WINE_CHECKS from here: its names
+# are checked before the boot.
+if [ "$job" = check ]; then
+    source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/lib/project.sh"
+    check_wine_check_names
+fi
 
 mkdir -p "$out"
 rm -f "$out/status" "$out/job.log" "$out/console.log"
@@ -40,8 +47,9 @@ trap 'kill "$follower" 2>/dev/null || true' EXIT
 # No KVM here: QEMU translates every instruction (TCG), one host thread a
 # CPU. With -cpu max, QEMU 7.2 made the guest kernel oops on the iret of
 # 32-bit Wine; the plain qemu64 model runs it. panic=-1 and -no-reboot end
-# QEMU should the guest's init die.
-timeout --kill-after=30 "$limit" nice -n "$priority" qemu-system-x86_64 \
+# QEMU should the guest's init die. --foreground keeps timeout and QEMU in
+# this script's process group, which a Ctrl-C or CI's end signals whole.
+timeout --foreground --kill-after=30 "$limit" nice -n "$priority" qemu-system-x86_64 \
     -machine q35 -accel tcg,thread=multi -cpu qemu64 -smp 2 -m 3G \
     -nographic -no-reboot -nic none \
     -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \

@@ -52,7 +52,9 @@
 # VELTRANE_HELD_INPUT_FILES the size of the library that held-input.sh
 # stops half-way, VELTRANE_WINE_PREFIX_TEMPLATE a Wine prefix to copy
 # rather than make, and VELTRANE_WINE_CHECKS the checks to run, by their
-# files' names without .sh ("tail resize"; all of them when unset).
+# files' names without .sh ("tail resize"; all of them when unset; any
+# other name is an error). The last line counts the checks that passed
+# and failed; a run in which no check ran fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/scripts/building/packages.sh"
@@ -73,6 +75,9 @@ source "$root/scripts/windows/checks/quiet-walk.sh"
 source "$root/scripts/windows/checks/wrap.sh"
 source "$root/scripts/windows/checks/installer.sh"
 windows_architectures "$@"
+check_wine_check_names
+[ -z "${VELTRANE_WINE_CHECKS:-}" ] ||
+    echo "Only the checks that VELTRANE_WINE_CHECKS chooses run: $VELTRANE_WINE_CHECKS"
 
 "$root/scripts/building/install-packages.sh" "${WINDOWS_TEST_PACKAGES[@]}"
 if [[ " ${archs[*]} " == *" x86_64 "* ]]; then
@@ -98,25 +103,50 @@ trap cleanup EXIT
 chosen() { [ -z "${VELTRANE_WINE_CHECKS:-}" ] || [[ " $VELTRANE_WINE_CHECKS " == *" $1 "* ]]; }
 
 # Runs the check of scripts/windows/checks/NAME.sh when chosen, and says how
-# long it took: where a slow run spends its time.
+# long it took (where a slow run spends its time) and whether it passed:
+# a check fails when any of its parts does. Counted in $checks_passed and
+# $checks_failed, with the failures outside any check (a build or a Wine
+# prefix missing) in $setup_failed.
 # The check function's first argument is the architecture.
+checks_passed=0 checks_failed=0 setup_failed=0
 run_check() {
-    local name="$1" arch="$3" began=$SECONDS
+    local name="$1" arch="$3" began=$SECONDS failed_before=$failed
     shift
     chosen "$name" || return 0
     "$@"
-    echo "$arch: $name took $((SECONDS - began)) s"
+    if [ "$failed" -eq "$failed_before" ]; then
+        checks_passed=$((checks_passed + 1))
+        echo "$arch: $name passed in $((SECONDS - began)) s"
+    else
+        checks_failed=$((checks_failed + 1))
+        echo "$arch: $name FAILED in $((SECONDS - began)) s ($((failed - failed_before)) of its parts)" >&2
+    fi
+}
+# fail, outside any check.
+setup_fail() {
+    fail "$@"
+    setup_failed=$((setup_failed + 1))
+}
+
+# Whether a check that needs Wine, any but the executable's, is chosen.
+wine_chosen() {
+    local check name
+    for check in "$root"/scripts/windows/checks/*.sh; do
+        name="$(basename "$check" .sh)"
+        [ "$name" = executable ] || ! chosen "$name" || return 0
+    done
+    return 1
 }
 
 run_under_wine() {
     local arch="$1" build="$2" started=$SECONDS
     if [ -z "$xvfb_pid" ] && ! start_virtual_display "$tmp/xvfb.log"; then
-        fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+        setup_fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
         return
     fi
     wine="$(wine_loader "$arch")"
     if ! make_wine_prefix "$arch" "$tmp/wineprefix-$arch"; then
-        fail "$arch: wineboot failed: $(tail -n 5 "$tmp/wineprefix-$arch.log")"
+        setup_fail "$arch: wineboot failed: $(tail -n 5 "$tmp/wineprefix-$arch.log")"
         return
     fi
     echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
@@ -137,19 +167,20 @@ run_under_wine() {
 for arch in "${archs[@]}"; do
     build="$root/build/windows-$arch"
     if [ ! -f "$build/veltrane.exe" ] || [ ! -f "$build/veltrane_probe.exe" ]; then
-        fail "$build lacks veltrane.exe or veltrane_probe.exe: run scripts/building/build-windows.sh $arch first"
+        setup_fail "$build lacks veltrane.exe or veltrane_probe.exe: run scripts/building/build-windows.sh $arch first"
         continue
     fi
-    check_executable "$arch" "$build/veltrane.exe"
-    if [ "$arch" = x86_64 ] || [ -n "${VELTRANE_WINE_I686:-}" ]; then
+    run_check executable check_executable "$arch" "$build/veltrane.exe"
+    if ! wine_chosen; then
+        continue
+    elif [ "$arch" = x86_64 ] || [ -n "${VELTRANE_WINE_I686:-}" ]; then
         run_under_wine "$arch" "$build"
     else
-        echo "i686: not run: this kernel runs no 32-bit programs (see scripts/vm/test-windows-i686.sh)"
+        echo "i686: not run under Wine: this kernel runs no 32-bit programs (see scripts/vm/test-windows-i686.sh)"
     fi
 done
 
-if [ "$failed" -gt 0 ]; then
-    echo "$failed check(s) failed" >&2
-    exit 1
-fi
-echo "All Windows checks passed"
+[ $((checks_passed + checks_failed + setup_failed)) -gt 0 ] ||
+    setup_fail "no check ran: VELTRANE_WINE_CHECKS chooses none for ${archs[*]}"
+echo "$checks_passed passed, $((checks_failed + setup_failed)) failed"
+[ $((checks_failed + setup_failed)) -eq 0 ]

@@ -85,13 +85,11 @@ def schema_problems(label, kind, document):
 
 
 # The check's own, not the maker's: a fault in how the maker hashes must
-# not pass unseen.
+# not pass unseen, so the file is read another way than the maker reads it,
+# by hashlib's own loop.
 def sha256(path):
-    digest = hashlib.sha256()
     with open(path, "rb") as file:
-        for block in iter(lambda: file.read(1 << 20), b""):
-            digest.update(block)
-    return digest.hexdigest()
+        return hashlib.file_digest(file, "sha256").hexdigest()
 
 
 class Check:
