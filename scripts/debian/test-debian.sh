@@ -34,6 +34,10 @@ base="$("$here/scripts/debian/debian-root.sh" "$release")"
 archives="${XDG_CACHE_HOME:-$HOME/.cache}/veltrane/debian-$release-archives"
 mkdir -p "$archives/partial"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-debian-$release-XXXXXX")"
+# The package as it is now: the folder it came from may be built again
+# meanwhile.
+cp "$deb" "$scratch/"
+deb="$scratch/$(basename "$deb")"
 
 # Ends what still runs in SYSTEM, unmounts what is mounted below it and
 # says whether anything still is.
@@ -42,9 +46,9 @@ release_system() {
     for proc in /proc/[0-9]*; do
         [ "$(readlink "$proc/root" 2>/dev/null)" != "$system" ] || kill -9 "${proc#/proc/}" 2>/dev/null || true
     done
-    mounts="$(findmnt -rn -o TARGET | grep -F "$system/" | sort -r || true)"
+    mounts="$(findmnt -rn -o TARGET | awk -v s="$system" '$0 == s || index($0, s "/") == 1' | sort -r)"
     [ -z "$mounts" ] || xargs -r -d '\n' umount -l <<<"$mounts"
-    ! findmnt -rn -o TARGET | grep -qF "$system/"
+    ! findmnt -rn -o TARGET | awk -v s="$system" '$0 == s || index($0, s "/") == 1 { found = 1 } END { exit !found }'
 }
 cleanup() {
     local system kept=no
@@ -62,10 +66,13 @@ trap cleanup EXIT
 
 # A fresh copy of the cached root, named NAME, in $system, with the host's
 # kernel interfaces and devices (the fault tests mount a FUSE file system)
-# and the shared cache of fetched packages.
+# and the shared cache of fetched packages. The root is a mount point of
+# its own, as a system's root is: the tests' `unshare -m` makes its mounts
+# private from there.
 new_system() {
     system="$scratch/$1"
     cp -a --reflink=auto "$base" "$system"
+    mount --bind "$system" "$system"
     mount -t proc proc "$system/proc"
     mount --bind /sys "$system/sys"
     mount --bind /dev "$system/dev"
