@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 overrides=()
 appstream_version="$(appstreamcli --version | sed -n 's/^AppStream version: //p')"
 if dpkg --compare-versions "$appstream_version" ge 1.0; then
-    overrides=(--override=developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic)
+    overrides=("--override=developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic")
 fi
 appstreamcli validate --no-net --strict "${overrides[@]}" "$metainfo" || fail "appstreamcli rejects $metainfo"
 
