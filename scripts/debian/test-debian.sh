@@ -98,6 +98,14 @@ in_system() {
         DEBIAN_FRONTEND=noninteractive \
         /bin/bash -c 'cd "$1" && shift && exec "$@"' _ "$folder" "$@"
 }
+# in_system, for apt: runs share the cache of fetched packages, whose
+# lock apt takes without waiting, so they take turns.
+apt_in_system() {
+    (
+        flock 8
+        in_system "$@"
+    ) 8>"$archives.lock"
+}
 cmake_setting() {
     sed -n "s/^set($1 \\(.*\\))$/\\1/p" "$here/cmake/Install.cmake"
 }
@@ -129,14 +137,14 @@ package_check() {
     new_system package
     cp "$deb" "$system/tmp/"
     name="$(basename "$deb")"
-    in_system "$system" / apt-get update -qq
-    in_system "$system" /tmp apt-get install -y "./$name"
+    apt_in_system "$system" / apt-get update -qq
+    apt_in_system "$system" /tmp apt-get install -y "./$name"
     # The toolkit comes with it, under the name this release gives it.
     # shellcheck disable=SC2016
     in_system "$system" / dpkg-query -W -f='${Package} ${Version} ${db:Status-Status}\n' 'libwxgtk3.2-*' |
         grep ' installed$'
     # The check's own tools, once the package is in.
-    in_system "$system" / apt-get install -y -qq --no-install-recommends "${INSTALLED_DEB_CHECK_PACKAGES[@]}"
+    apt_in_system "$system" / apt-get install -y -qq --no-install-recommends "${INSTALLED_DEB_CHECK_PACKAGES[@]}"
     cp "$here/tests/packaging/check-installed-deb.sh" "$system/tmp/"
     in_system --offline "$system" /tmp xvfb-run -a -s "-screen 0 1280x1024x24" \
         ./check-installed-deb.sh --installed "/tmp/$name" "$(cmake_setting VELTRANE_APP_ID)" \
@@ -151,7 +159,7 @@ suite_check() {
     # What ./test.sh installs first, while the mirror can be reached; then
     # ./test.sh finds it installed.
     # shellcheck disable=SC2016
-    in_system "$system" /root/veltrane bash -c 'source scripts/building/packages.sh &&
+    apt_in_system "$system" /root/veltrane bash -c 'source scripts/building/packages.sh &&
         scripts/building/install-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"'
     in_system --offline "$system" /root/veltrane ./test.sh
 }
