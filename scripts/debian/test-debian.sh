@@ -125,7 +125,8 @@ check_step() {
         echo "Debian $release: $what passed in $((SECONDS - step_began)) s"
         return 0
     fi
-    echo "Debian $release: $what FAILED after $((SECONDS - step_began)) s; the end of its output:" >&2
+    echo "Debian $release: $what FAILED after $((SECONDS - step_began)) s; the end of its output" \
+        "(the whole in $log):" >&2
     tail -n 60 "$log" >&2
     failed+=("$what")
     return 1
@@ -164,10 +165,13 @@ suite_check() {
     in_system --offline "$system" /root/veltrane ./test.sh
 }
 
-check_step "the package ($(basename "$deb"))" "$scratch/package.log" package_check || true
-check_step "./test.sh" "$scratch/suite.log" suite_check || true
+# The outputs outlive the roots.
+logs="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-debian-$release-logs-XXXXXX")"
+check_step "the package ($(basename "$deb"))" "$logs/package.log" package_check || true
+check_step "./test.sh" "$logs/suite.log" suite_check || true
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Debian $release: failed after $((SECONDS - began)) s: ${failed[*]}" >&2
     exit 1
 fi
+rm -rf "$logs"
 echo "Debian $release: all passed in $((SECONDS - began)) s"
