@@ -112,10 +112,10 @@ cmake_setting() {
 
 failed=()
 began=$SECONDS
-# A step named WHAT: COMMAND, its output in LOG; a failure is noted and
-# the run goes on to the next check. COMMAND runs as a job of its own, so
-# that it stops at its first failing command (set -e does not act inside
-# an if).
+# A step named WHAT: COMMAND, its output in LOG; a failure is noted in
+# $failed and the run goes on to the next check. COMMAND runs as a job of
+# its own, started outside any if or ||, so that it stops at its first
+# failing command (set -e does not act in those, nor in what they start).
 check_step() {
     local what="$1" log="$2" step_began=$SECONDS pid
     shift 2
@@ -123,13 +123,12 @@ check_step() {
     pid=$!
     if wait "$pid"; then
         echo "Debian $release: $what passed in $((SECONDS - step_began)) s"
-        return 0
+        return
     fi
     echo "Debian $release: $what FAILED after $((SECONDS - step_began)) s; the end of its output" \
         "(the whole in $log):" >&2
     tail -n 60 "$log" >&2
     failed+=("$what")
-    return 1
 }
 
 # The package, as a user installs it, in a root with nothing else added.
@@ -167,8 +166,8 @@ suite_check() {
 
 # The outputs outlive the roots.
 logs="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-debian-$release-logs-XXXXXX")"
-check_step "the package ($(basename "$deb"))" "$logs/package.log" package_check || true
-check_step "./test.sh" "$logs/suite.log" suite_check || true
+check_step "the package ($(basename "$deb"))" "$logs/package.log" package_check
+check_step "./test.sh" "$logs/suite.log" suite_check
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Debian $release: failed after $((SECONDS - began)) s: ${failed[*]}" >&2
     exit 1
