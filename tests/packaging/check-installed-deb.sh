@@ -64,13 +64,16 @@ if readelf --dynamic "$root/usr/bin/veltrane" | grep -E 'lib(asan|ubsan)'; then
     fail "the packaged program is a sanitizer build"
 fi
 
-# A sub-folder and an upper-case extension: the folder walk of the installed
-# program, not just a file named on its own. The bytes stay escaped until
-# printf writes them, as shell strings cannot hold zero bytes.
+# A small tree with a sub-folder and an upper-case extension: the folder
+# walk of the installed program, not just a file named on its own; a file
+# already converted is left as it is. The bytes stay escaped until printf
+# writes them, as shell strings cannot hold zero bytes.
 old='\xf0\x00\x00\x7d' new='\xf0\x00\x01\x74' body='\x01\x02\x03\xf7'
 work="$scratch/Patches"
 mkdir -p "$work/Bank A"
 printf %b "$old$body" >"$work/Bank A/Lead Brass.SYX"
+printf %b "$old$body" >"$work/Pad.syx"
+printf %b "$new$body" >"$work/Strings.syx"
 header() { head -c 4 "$1" | od -An -tx1 | tr -d ' \n'; }
 
 "$root/usr/bin/veltrane" "$work" >"$scratch/program.log" 2>&1 &
@@ -78,10 +81,10 @@ program=$!
 # The program waits for Quit once it is done; the file's bytes say when the
 # work is. The limits are generous for a loaded machine.
 deadline=$((SECONDS + 60))
-while [ "$(header "$work/Bank A/Lead Brass.SYX")" != f0000174 ]; do
+while [ "$(header "$work/Bank A/Lead Brass.SYX")$(header "$work/Pad.syx")" != f0000174f0000174 ]; do
     kill -0 "$program" 2>/dev/null ||
-        fail "the installed program ended before converting the file: $(cat "$scratch/program.log")"
-    [ "$SECONDS" -lt "$deadline" ] || fail "the file was not converted within 60 s"
+        fail "the installed program ended before converting the files: $(cat "$scratch/program.log")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the files were not converted within 60 s"
     sleep 0.2
 done
 # Return closes the window once Quit is enabled; pressed before, it is
@@ -98,8 +101,9 @@ status=0
 wait "$program" || status=$?
 program=
 [ "$status" -eq 255 ] || fail "the installed program ended with status $status, not 255: $(cat "$scratch/program.log")"
-cmp -s "$work/Bank A/Lead Brass.SYX" <(printf %b "$new$body") ||
-    fail "the file was changed beyond its header"
+for file in "Bank A/Lead Brass.SYX" Pad.syx Strings.syx; do
+    cmp -s "$work/$file" <(printf %b "$new$body") || fail "$file was changed beyond its header"
+done
 
 # xdg-mime with no desktop named uses the shared-mime-info database
 # (through File::MimeInfo), here with the package's file in a scratch
