@@ -55,6 +55,13 @@ WX_COPYRIGHT_FILE=/usr/share/doc/libwxbase3.2-1/copyright
 # scripts/vm/vm-image.sh and scripts/vm/vm-run.sh, on the machine that
 # runs them.
 VM_HOST_PACKAGES=(debootstrap qemu-system-x86 e2fsprogs)
+# scripts/debian/debian-root.sh and scripts/debian/test-debian.sh, on the
+# machine that runs them: the root, the clone in it, its own network.
+DEBIAN_ROOT_HOST_PACKAGES=(debootstrap git util-linux)
+# In scripts/debian/test-debian.sh's root for the package, once it is
+# installed: tests/packaging/check-installed-deb.sh's tools.
+INSTALLED_DEB_CHECK_PACKAGES=(xvfb xauth xdotool file binutils xdg-utils libfile-mimeinfo-perl
+                              shared-mime-info)
 # The virtual machine in which scripts/vm/test-windows-i686.sh runs the 32-bit
 # executable: Debian's kernel, the 32-bit Wine and the Wine check's own.
 VM_GUEST_PACKAGES=(linux-image-amd64 kmod wine wine32:i386 "${WINDOWS_TEST_PACKAGES[@]}")

@@ -7,7 +7,17 @@ set -euo pipefail
 metainfo="$1" entry="$2" version="$3"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli rejects $metainfo"
+# The developer is named with <developer_name>, which AppStream 1.0
+# (Debian 13) calls deprecated, asking for <developer> instead: Debian 12's
+# AppStream 0.16 does not know <developer>, and 1.0 still reads
+# <developer_name>. Those two notes are lowered to pedantic there, and
+# only those.
+overrides=()
+appstream_version="$(appstreamcli --version | sed -n 's/^AppStream version: //p')"
+if dpkg --compare-versions "$appstream_version" ge 1.0; then
+    overrides=("--override=developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic")
+fi
+appstreamcli validate --no-net --strict "${overrides[@]}" "$metainfo" || fail "appstreamcli rejects $metainfo"
 
 value() { xmllint --xpath "string($1)" "$metainfo"; }
 id="$(value /component/id)"

@@ -1,6 +1,7 @@
 // A test program runs inside an initialised toolkit, as the real program
 // does, so that dialogs, files and logs behave as they do for users.
 
+#include "LeakSuppressions.h"
 #include "convert/ExactFileNames.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,20 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }
 
 } // namespace
+
+// LeakSanitizer asks for these when the program starts, whatever its
+// environment says: tests/lsan.supp, and no list of the suppressions used
+// at exit, which would only repeat it.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return kLeakSuppressions;
+}
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
