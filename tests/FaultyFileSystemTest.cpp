@@ -439,8 +439,9 @@ TEST_P(RandomFaultTree, EveryLineMatchesItsFileAndNoneIsMissed)
     EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
     // The faults that the toolkit takes in stride leave the user nothing
     // to read before Quit.
-    if (draw.unloggedOnly)
+    if (draw.unloggedOnly) {
         EXPECT_FALSE(outcome.messageBoxShown) << "the toolkit's message box came for faults it does not log";
+    }
     std::set<std::string> reported;
     for (const std::string& line : Lines(outcome.statusText)) {
         const std::string name = line.substr(0, line.find(": "));
