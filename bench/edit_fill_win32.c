@@ -11,33 +11,13 @@
  * lines are those of a library that bench/tree.py made, all converted.
  * Both controls break lines after blanks only, as the program's do. */
 
+#include "../src/ui/WordBreakMsw.h"
+
 #include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
-
-static int CALLBACK BreakAfterBlanks(LPWSTR text, int index, int length, int action)
-{
-    switch (action) {
-    case WB_ISDELIMITER:
-        return index < length && text[index] == L' ';
-    case WB_LEFT:
-        while (index > 0 && text[index - 1] == L' ')
-            --index;
-        while (index > 0 && text[index - 1] != L' ')
-            --index;
-        return index;
-    case WB_RIGHT:
-        while (index < length && text[index] != L' ')
-            ++index;
-        while (index < length && text[index] == L' ')
-            ++index;
-        return index;
-    default:
-        return 0;
-    }
-}
 
 static double Milliseconds(LARGE_INTEGER from)
 {

@@ -39,14 +39,23 @@ void WineEditRoom::Destroy(wxWindow& edit)
         // Whether the control frees the block it holds when destroyed, or
         // leaves it to the program once asked for it, it is then freed
         // once, or a small block is left.
+        //
+        // The block handed over holds a blank, not nothing: Wine's edit
+        // control lays its lines out again only for a text that is not
+        // empty, and given an empty one it keeps the old lines' places and
+        // reads past the new block's end.
         const auto window = static_cast<HWND>(edit.GetHWND());
         const auto text = reinterpret_cast<HLOCAL>(::SendMessageW(window, EM_GETHANDLE, 0, 0));
-        const HLOCAL empty = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(wchar_t));
-        if (text != nullptr && empty != nullptr) {
-            ::SendMessageW(window, EM_SETHANDLE, reinterpret_cast<WPARAM>(empty), 0);
+        const HLOCAL blank = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 2 * sizeof(wchar_t));
+        if (blank != nullptr) {
+            *static_cast<wchar_t*>(::LocalLock(blank)) = L' ';
+            ::LocalUnlock(blank);
+        }
+        if (text != nullptr && blank != nullptr) {
+            ::SendMessageW(window, EM_SETHANDLE, reinterpret_cast<WPARAM>(blank), 0);
             ::LocalFree(text);
-        } else if (empty != nullptr) {
-            ::LocalFree(empty);
+        } else if (blank != nullptr) {
+            ::LocalFree(blank);
         }
     }
     edit.Destroy();
