@@ -72,8 +72,9 @@ void StandInText::CopySelection()
     ::SendMessageW(static_cast<HWND>(GetHWND()), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                    reinterpret_cast<LPARAM>(&end));
     if (start < end)
-        PutOnClipboard(static_cast<HWND>(GetHWND()), Whole, std::min(PartFrom + start, Whole.length()),
-                       std::min(PartFrom + end, Whole.length()));
+        PutOnClipboard(static_cast<HWND>(GetHWND()), Whole,
+                       std::min<std::size_t>(PartFrom + start, Whole.length()),
+                       std::min<std::size_t>(PartFrom + end, Whole.length()));
 }
 
 void StandInText::ShowContextMenu(WXLPARAM where)

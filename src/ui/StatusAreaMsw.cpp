@@ -283,8 +283,10 @@ private:
         StatusView view;
         ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&view.selectionStart),
                        reinterpret_cast<LPARAM>(&view.selectionEnd));
-        view.selectionStart = static_cast<DWORD>(std::min(from + view.selectionStart, text.length()));
-        view.selectionEnd = static_cast<DWORD>(std::min(from + view.selectionEnd, text.length()));
+        view.selectionStart
+            = static_cast<DWORD>(std::min<std::size_t>(from + view.selectionStart, text.length()));
+        view.selectionEnd
+            = static_cast<DWORD>(std::min<std::size_t>(from + view.selectionEnd, text.length()));
         // In rows, not pixels: EM_POSFROMCHAR gives a place in 16 bits,
         // and a last line 65,536 px below the view would read as in it.
         // The text ends with a line break: its last character is before it.
