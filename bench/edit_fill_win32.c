@@ -9,7 +9,8 @@
  * PIECE_LINES (2,000) lines with EM_SETSEL and EM_REPLACESEL, as the
  * program fills a control; slowest_piece_ms, the dearest of those. The
  * lines are those of a library that bench/tree.py made, all converted.
- * Both controls break lines after blanks only, as the program's do. */
+ * Both controls break lines after blanks only and use the toolkit's
+ * font, as the program's do. */
 
 #include "../src/ui/WordBreakMsw.h"
 
@@ -27,12 +28,28 @@ static double Milliseconds(LARGE_INTEGER from)
     return (double)(now.QuadPart - from.QuadPart) * 1000.0 / (double)frequency.QuadPart;
 }
 
+/* The font that the toolkit gives its controls: the system's message
+ * font. Lines are laid out and measured in it, which costs more than in
+ * the edit control's own default font. */
+static HFONT MessageFont(void)
+{
+    static HFONT font;
+    NONCLIENTMETRICSW metrics;
+    if (!font) {
+        metrics.cbSize = sizeof metrics;
+        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            font = CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    return font;
+}
+
 /* A hidden edit control of the size the resized status area has. */
 static HWND NewEdit(HWND parent)
 {
     HWND edit = CreateWindowExW(
         0, L"EDIT", L"", WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_WANTRETURN,
         5, 5, 600, 300, parent, NULL, GetModuleHandleW(NULL), NULL);
+    SendMessageW(edit, WM_SETFONT, (WPARAM)MessageFont(), FALSE);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
     SendMessageW(edit, EM_SETWORDBREAKPROC, 0, (LPARAM)BreakAfterBlanks);
     return edit;
