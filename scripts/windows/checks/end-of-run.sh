@@ -11,7 +11,9 @@
 # it is): once the program has taken them, it has taken the Enter that
 # closed the box, which must not have gone on to Quit, however slow the
 # machine. With 2,000 files held, the box fits the screen, button and
-# all, and each of the 2,000 names can be read from it.
+# all, and each of the 2,000 names can be read from it; so can each of
+# 2,000 folders that refuse to be listed (64-bit only: they are made with
+# the fault file system of write-faults.sh).
 # Expects $root, $tmp and $wine, and sets $program_pid while the program
 # runs, for the caller's clean-up; uses pass and fail, hex_bytes and the
 # headers (scripts/lib/checks.sh) and scripts/windows/wine-session.sh. Defines
@@ -184,6 +186,56 @@ check_log_box_fits() {
         "$arch: log box:" "${problems[@]}"
 }
 
+# A library of 2,000 folders that refuse to be listed, as a share with
+# permissions the user lacks (the fault file system's opendir=EACCES),
+# and an old-header file: the log box must name every one of the 2,000
+# folders, which have no status line, and fit the screen with its button.
+check_refused_folders_named() {
+    local arch="$1" build="$2" dir="$tmp/refused-folders" folders=2000 problems=()
+    fault_file_system_builds "$arch: refused folders" "$dir" || return
+    rm -rf "$dir"
+    mkdir -p "$dir/backing/library"
+    : >"$dir/rules"
+    local i
+    for i in $(seq "$folders"); do
+        mkdir "$dir/backing/library/refused$i"
+        printf '/library/refused%s\topendir=EACCES\n' "$i" >>"$dir/rules"
+    done
+    hex_bytes "$OLD_HEADER" >"$dir/backing/library/patch.syx"
+    local faultfs
+    mount_fault_file_system "$arch: refused folders" "$dir" || return
+    "$wine" "$build/veltrane.exe" "$(windows_path "$dir/mount/library")" >"$dir/program.log" 2>&1 &
+    program_pid=$!
+    local box named
+    box="$(log_box 300)"
+    if [ -z "$box" ]; then
+        problems+=("no log box came")
+    elif ! "$wine" "$build/read_log_box.exe" "$(windows_path "$dir/box.txt")" >"$dir/box.log" 2>&1; then
+        problems+=("the log box could not be read: $(tail -n 2 "$dir/box.log")")
+    else
+        named="$(grep -o 'refused[0-9][0-9]*' "$dir/box.txt" | sort -u | wc -l)"
+        [ "$named" -eq "$folders" ] || problems+=("$named of the $folders refused folders can be read from it")
+        local bx by bw bh kx ky kw kh
+        IFS=', ' read -r bx by bw bh kx ky kw kh < <(sed -n 's/^box=\([^ ]*\) button=\(.*\)/\1 \2/p' "$dir/box.txt")
+        if [ "$by" -lt 0 ] || [ $((by + bh)) -gt 1024 ] || [ "$bx" -lt 0 ] || [ $((bx + bw)) -gt 1280 ] ||
+            [ "$ky" -lt 0 ] || [ $((ky + kh)) -gt 1024 ]; then
+            problems+=("the box of ${bw}x$bh at $bx,$by, its button at $kx,$ky, is not all on the screen")
+        fi
+    fi
+    xdotool key --window "$box" Return 2>/dev/null || true
+    local window
+    window="$(veltrane_window)"
+    [ -z "$window" ] || click_where_quit_is "$window" "$program_pid"
+    wait_for_end "$program_pid" 300 || { kill "$program_pid" 2>/dev/null || true; problems+=("the program did not end"); }
+    program_pid=""
+    [ "$(head -c 4 "$dir/backing/library/patch.syx" | od -An -tx1 | xargs)" = "$(hex_bytes "$NEW_HEADER" | od -An -tx1 | xargs)" ] ||
+        problems+=("the library's patch was not converted")
+    umount "$dir/mount" 2>/dev/null || umount -l "$dir/mount" 2>/dev/null || true
+    stop_fault_file_system "$faultfs"
+    pass_if_none "$arch: refused folders: $folders folders that refuse to be listed, each named in the log box, the box on the screen with its button" \
+        "$arch: refused folders:" "${problems[@]}"
+}
+
 check_end_of_run() {
     local arch="$1" build="$2" problems=() entries ending when problem case
     local counts=(1 2 10) label="1, 2 and 10 logged entries" cases=()
@@ -212,6 +264,8 @@ check_end_of_run() {
         done
     done
     check_log_box_fits "$arch" "$build"
+    # The fault file system runs beside the 64-bit Wine alone.
+    [ "$arch" != x86_64 ] || check_refused_folders_named "$arch" "$build"
     kill "$keeper" 2>/dev/null || true
     wait "$keeper" 2>/dev/null || true
     pass_if_none "$arch: end of run: $label each named in the log box while Quit stayed grey; the program still running once the box was closed, its keyboard still on Quit after the Enter that closed it, then ended by a click, Enter or a close request, with status 255" \

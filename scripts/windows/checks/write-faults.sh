@@ -22,22 +22,7 @@
 
 check_write_faults() {
     local arch="$1" build="$2" dir="$tmp/write-faults-$1"
-    local unable="" fuse_flags=()
-    read -ra fuse_flags < <(pkg-config --cflags --libs fuse3 2>/dev/null || true)
-    if [ ! -w /dev/fuse ]; then
-        unable="no /dev/fuse to mount a file system in user space"
-    elif [ "$(id -u)" -ne 0 ] && ! grep -qs '^[[:space:]]*user_allow_other' /etc/fuse.conf; then
-        # Wine's server runs as this user, but the mount is made for others
-        # too, which only root may do unless fuse.conf allows it.
-        unable="only root may mount for other users here (no user_allow_other in /etc/fuse.conf)"
-    elif ! gcc -O2 -o "$tmp/veltrane-faultfs" "$root/tests/support/faultfs.c" "${fuse_flags[@]}" \
-        2>"$dir.build.log"; then
-        unable="the fault file system did not build: $(tail -n 3 "$dir.build.log")"
-    fi
-    if [ -n "$unable" ]; then
-        if [ -n "${CI:-}" ]; then fail "$arch: write faults: $unable"; else echo "$arch: write faults: not run: $unable"; fi
-        return
-    fi
+    fault_file_system_builds "$arch: write faults" "$dir" || return
 
     mkdir -p "$dir/backing/patches" "$dir/mount"
     local name
@@ -46,17 +31,8 @@ check_write_faults() {
     done
     printf '%s\t%s\n' /patches/short-3.syx write-max=3 /patches/short-1.syx write-max=1 \
         /patches/part-failed.syx write-calls=3,EIO /patches/lost.syx lost=EIO >"$dir/rules"
-    "$tmp/veltrane-faultfs" "$dir/rules" "$dir/backing" "$dir/mount" 2>"$dir/faultfs.log" &
-    local faultfs=$! deadline=$((SECONDS + 10))
-    until mountpoint -q "$dir/mount" || ! kill -0 "$faultfs" 2>/dev/null || [ $SECONDS -ge $deadline ]; do
-        sleep 0.05
-    done
-    if ! mountpoint -q "$dir/mount"; then
-        kill "$faultfs" 2>/dev/null || true
-        stop_fault_file_system "$faultfs"
-        fail "$arch: write faults: the fault file system did not mount: $(tail -n 3 "$dir/faultfs.log")"
-        return
-    fi
+    local faultfs
+    mount_fault_file_system "$arch: write faults" "$dir" || return
 
     local probed="$dir/probed"
     # The failed write is logged, and the log is shown before Quit is
@@ -101,6 +77,46 @@ check_write_faults() {
     stop_fault_file_system "$faultfs"
     wait_for_end "$closer" 100 || kill "$closer" 2>/dev/null || true
     wait "$closer" 2>/dev/null || true
+}
+
+# Builds tests/support/faultfs.c into $tmp/veltrane-faultfs, once; when it
+# cannot be built or mounted here, says so as WHAT's outcome (a failure in
+# CI, a note elsewhere) and returns 1. DIR is the check's folder.
+fault_file_system_builds() {
+    local what="$1" dir="$2" unable="" fuse_flags=()
+    read -ra fuse_flags < <(pkg-config --cflags --libs fuse3 2>/dev/null || true)
+    if [ ! -w /dev/fuse ]; then
+        unable="no /dev/fuse to mount a file system in user space"
+    elif [ "$(id -u)" -ne 0 ] && ! grep -qs '^[[:space:]]*user_allow_other' /etc/fuse.conf; then
+        # Wine's server runs as this user, but the mount is made for others
+        # too, which only root may do unless fuse.conf allows it.
+        unable="only root may mount for other users here (no user_allow_other in /etc/fuse.conf)"
+    elif [ ! -x "$tmp/veltrane-faultfs" ] &&
+        ! gcc -O2 -o "$tmp/veltrane-faultfs" "$root/tests/support/faultfs.c" "${fuse_flags[@]}" \
+            2>"$dir.build.log"; then
+        unable="the fault file system did not build: $(tail -n 3 "$dir.build.log")"
+    fi
+    [ -n "$unable" ] || return 0
+    if [ -n "${CI:-}" ]; then fail "$what: $unable"; else echo "$what: not run: $unable"; fi
+    return 1
+}
+
+# Mounts DIR/backing on DIR/mount with the rules of DIR/rules and sets
+# $faultfs to the file system's PID; when it does not mount, fails WHAT and
+# returns 1.
+mount_fault_file_system() {
+    local what="$1" dir="$2" deadline=$((SECONDS + 10))
+    mkdir -p "$dir/mount"
+    "$tmp/veltrane-faultfs" "$dir/rules" "$dir/backing" "$dir/mount" 2>"$dir/faultfs.log" &
+    faultfs=$!
+    until mountpoint -q "$dir/mount" || ! kill -0 "$faultfs" 2>/dev/null || [ $SECONDS -ge $deadline ]; do
+        sleep 0.05
+    done
+    mountpoint -q "$dir/mount" && return 0
+    kill "$faultfs" 2>/dev/null || true
+    stop_fault_file_system "$faultfs"
+    fail "$what: the fault file system did not mount: $(tail -n 3 "$dir/faultfs.log")"
+    return 1
 }
 
 # Waits up to 10 s for the fault file system PID to end once unmounted,
