@@ -85,8 +85,17 @@ windows_path() {
     echo "Z:${path//\//\\}"
 }
 
-# The window titled Veltrane once it is shown, or nothing after 60 s.
-veltrane_window() { timeout 60 xdotool search --sync --onlyvisible --name '^Veltrane$' | head -n 1 || true; }
+# The window titled Veltrane once it is shown, or nothing after 60 s. A
+# search fails when a window it looks at is destroyed meanwhile, as the
+# log box's are when it closes: it is asked again.
+veltrane_window() {
+    local deadline=$((SECONDS + 60)) found=""
+    until found="$(xdotool search --onlyvisible --name '^Veltrane$' 2>/dev/null | head -n 1)"
+        [ -n "$found" ] || [ $SECONDS -ge $deadline ]; do
+        sleep 0.1
+    done
+    echo "$found"
+}
 
 # The message box of the toolkit's log, titled with the program's name and
 # "Error", once it is shown, or nothing after SECONDS.

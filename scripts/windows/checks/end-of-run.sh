@@ -102,7 +102,13 @@ end_of_run_case() {
         keyboard_moves "$build" "$window" Tab away && keyboard_moves "$build" "$window" shift+Tab quit || moved=$?
     fi
     if [ "$moved" = 2 ] || ! kill -0 "$program_pid" 2>/dev/null || [ -z "$(veltrane_window)" ]; then
-        echo "the program ended when the log box was closed, before Quit was asked"
+        local status=0
+        if kill -0 "$program_pid" 2>/dev/null; then
+            status="still running, its window not shown"
+        else
+            wait "$program_pid" || status=$?
+        fi
+        echo "the program ended when the log box was closed, before Quit was asked (status $status: $(tail -n 2 "$dir/program.log"))"
         kill "$program_pid" "$holder" 2>/dev/null || true
         program_pid=""
         wait "$holder" 2>/dev/null || true
@@ -133,6 +139,41 @@ end_of_run_case() {
     wait "$holder" 2>/dev/null || true
 }
 
+# Once the program started as $program_pid has logged COUNT entries: waits
+# for its log box, which must lie on the 1280x1024 screen with its button,
+# and in which COUNT different NAMEs must be read within ENTRY, the
+# toolkit's words for each (both grep -o patterns); then closes the box
+# with Enter, clicks Quit and waits for the end. Adds what it found amiss
+# to the caller's problems; DIR is the check's folder.
+check_log_box_names() {
+    local dir="$1" entry="$2" name="$3" count="$4" box named
+    box="$(log_box 300)"
+    if [ -z "$box" ]; then
+        problems+=("no log box came")
+    elif ! "$wine" "$build/read_log_box.exe" "$(windows_path "$dir/box.txt")" >"$dir/box.log" 2>&1; then
+        problems+=("the log box could not be read: $(tail -n 2 "$dir/box.log")")
+    else
+        local bx by bw bh kx ky kw kh sw sh
+        IFS=', ' read -r bx by bw bh kx ky kw kh < <(sed -n 's/^box=\([^ ]*\) button=\(.*\)/\1 \2/p' "$dir/box.txt")
+        IFS=, read -r sw sh < <(sed -n 's/^screen=//p' "$dir/box.txt")
+        [ "$sw,$sh" = 1280,1024 ] || problems+=("the screen is ${sw}x$sh, not 1280x1024")
+        if [ "$bx" -lt 0 ] || [ "$by" -lt 0 ] || [ $((bx + bw)) -gt "$sw" ] || [ $((by + bh)) -gt "$sh" ]; then
+            problems+=("the box of ${bw}x$bh at $bx,$by does not fit the screen")
+        fi
+        if [ "$ky" -lt 0 ] || [ $((ky + kh)) -gt "$sh" ] || [ "$kx" -lt 0 ] || [ $((kx + kw)) -gt "$sw" ]; then
+            problems+=("its button at $kx,$ky is off the screen")
+        fi
+        named="$({ grep -o "$entry" "$dir/box.txt" || true; } | { grep -o "$name" || true; } | sort -u | wc -l)"
+        [ "$named" -eq "$count" ] || problems+=("$named of the $count can be read from it")
+    fi
+    xdotool key --window "$box" Return 2>/dev/null || true
+    local window
+    window="$(veltrane_window)"
+    [ -z "$window" ] || click_where_quit_is "$window" "$program_pid"
+    wait_for_end "$program_pid" 300 || { kill "$program_pid" 2>/dev/null || true; problems+=("the program did not end"); }
+    program_pid=""
+}
+
 # A library of 2,000 files that another program holds: the log box must fit
 # the 1280x1024 screen with its button on it, and every entry must be in
 # it, in the toolkit's words.
@@ -152,34 +193,7 @@ check_log_box_fits() {
     fi
     "$wine" "$build/veltrane.exe" "$(windows_path "$dir/files")" >"$dir/program.log" 2>&1 &
     program_pid=$!
-    local box
-    box="$(log_box 300)"
-    if [ -z "$box" ]; then
-        problems+=("no log box came")
-    elif ! "$wine" "$build/read_log_box.exe" "$(windows_path "$dir/box.txt")" >"$dir/box.log" 2>&1; then
-        problems+=("the log box could not be read: $(tail -n 2 "$dir/box.log")")
-    else
-        local bx by bw bh kx ky kw kh sw sh shown
-        IFS=', ' read -r bx by bw bh kx ky kw kh < <(sed -n 's/^box=\([^ ]*\) button=\(.*\)/\1 \2/p' "$dir/box.txt")
-        IFS=, read -r sw sh < <(sed -n 's/^screen=//p' "$dir/box.txt")
-        [ "$sw,$sh" = 1280,1024 ] || problems+=("the screen is ${sw}x$sh, not 1280x1024")
-        if [ "$bx" -lt 0 ] || [ "$by" -lt 0 ] || [ $((bx + bw)) -gt "$sw" ] || [ $((by + bh)) -gt "$sh" ]; then
-            problems+=("the box of ${bw}x$bh at $bx,$by does not fit the screen")
-        fi
-        if [ "$ky" -lt 0 ] || [ $((ky + kh)) -gt "$sh" ] || [ "$kx" -lt 0 ] || [ $((kx + kw)) -gt "$sw" ]; then
-            problems+=("its button at $kx,$ky is off the screen")
-        fi
-        # Each held file's name, once, in the toolkit's words.
-        shown="$(grep -o "^can't open file '.*held-[0-9]*\.syx'" "$dir/box.txt" |
-            grep -o "held-[0-9]*\.syx" | sort -u | wc -l)"
-        [ "$shown" -eq "$files" ] || problems+=("$shown of the $files held files can be read from it")
-    fi
-    xdotool key --window "$box" Return 2>/dev/null || true
-    local window
-    window="$(veltrane_window)"
-    [ -z "$window" ] || click_where_quit_is "$window" "$program_pid"
-    wait_for_end "$program_pid" 300 || { kill "$program_pid" 2>/dev/null || true; problems+=("the program did not end"); }
-    program_pid=""
+    check_log_box_names "$dir" "can't open file '[^']*held-[0-9]*\.syx'" "held-[0-9]*\.syx" "$files"
     kill "$holder" 2>/dev/null || true
     wait "$holder" 2>/dev/null || true
     pass_if_none "$arch: log box: $files refused files, the box within the screen with its button, every one named in it" \
@@ -206,28 +220,8 @@ check_refused_folders_named() {
     mount_fault_file_system "$arch: refused folders" "$dir" || return
     "$wine" "$build/veltrane.exe" "$(windows_path "$dir/mount/library")" >"$dir/program.log" 2>&1 &
     program_pid=$!
-    local box named
-    box="$(log_box 300)"
-    if [ -z "$box" ]; then
-        problems+=("no log box came")
-    elif ! "$wine" "$build/read_log_box.exe" "$(windows_path "$dir/box.txt")" >"$dir/box.log" 2>&1; then
-        problems+=("the log box could not be read: $(tail -n 2 "$dir/box.log")")
-    else
-        named="$(grep -o 'refused[0-9][0-9]*' "$dir/box.txt" | sort -u | wc -l)"
-        [ "$named" -eq "$folders" ] || problems+=("$named of the $folders refused folders can be read from it")
-        local bx by bw bh kx ky kw kh
-        IFS=', ' read -r bx by bw bh kx ky kw kh < <(sed -n 's/^box=\([^ ]*\) button=\(.*\)/\1 \2/p' "$dir/box.txt")
-        if [ "$by" -lt 0 ] || [ $((by + bh)) -gt 1024 ] || [ "$bx" -lt 0 ] || [ $((bx + bw)) -gt 1280 ] ||
-            [ "$ky" -lt 0 ] || [ $((ky + kh)) -gt 1024 ]; then
-            problems+=("the box of ${bw}x$bh at $bx,$by, its button at $kx,$ky, is not all on the screen")
-        fi
-    fi
-    xdotool key --window "$box" Return 2>/dev/null || true
-    local window
-    window="$(veltrane_window)"
-    [ -z "$window" ] || click_where_quit_is "$window" "$program_pid"
-    wait_for_end "$program_pid" 300 || { kill "$program_pid" 2>/dev/null || true; problems+=("the program did not end"); }
-    program_pid=""
+    check_log_box_names "$dir" "Cannot enumerate files in directory '[^']*refused[0-9][0-9]*'" \
+        "refused[0-9][0-9]*" "$folders"
     [ "$(head -c 4 "$dir/backing/library/patch.syx" | od -An -tx1 | xargs)" = "$(hex_bytes "$NEW_HEADER" | od -An -tx1 | xargs)" ] ||
         problems+=("the library's patch was not converted")
     umount "$dir/mount" 2>/dev/null || umount -l "$dir/mount" 2>/dev/null || true
