@@ -35,24 +35,24 @@ LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, cons
     const int rows = static_cast<int>(std::min<std::size_t>(entries.size() + 1, 30));
     const wxSize wanted(std::min(90 * charWidth, area.width * 3 / 4), std::max(4, rows) * charHeight);
 
-    EntriesText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wanted,
-                                 wxTE_MULTILINE | wxTE_READONLY);
+    auto* entriesText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wanted,
+                                       wxTE_MULTILINE | wxTE_READONLY);
     // A multi-line control's default limit would cut a long log short.
-    EntriesText->SetMaxLength(0);
-    EntriesText->ChangeValue(text);
-    EntriesText->SetInsertionPoint(0);
+    entriesText->SetMaxLength(0);
+    entriesText->ChangeValue(text);
+    entriesText->SetInsertionPoint(0);
 
-    Ok = new wxButton(this, wxID_OK);
-    Ok->SetDefault();
+    auto* ok = new wxButton(this, wxID_OK);
+    ok->SetDefault();
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(EntriesText, 1, wxALL | wxEXPAND, 8);
-    sizer->Add(Ok, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 8);
+    sizer->Add(entriesText, 1, wxALL | wxEXPAND, 8);
+    sizer->Add(ok, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 8);
     SetSizer(sizer);
     sizer->Fit(this);
     // Fitted to the text's wanted size; a user or a small screen may make
     // it smaller.
-    EntriesText->SetMinSize(wxSize(20 * charWidth, 3 * charHeight));
+    entriesText->SetMinSize(wxSize(20 * charWidth, 3 * charHeight));
     SetMinSize(ClientToWindowSize(sizer->GetMinSize()));
 
     // Within the screen, the text giving up height first, and centred on
@@ -69,5 +69,5 @@ LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, cons
          std::clamp(at.y, area.y, area.GetBottom() + 1 - size.y));
 
     // Enter closes it as a message box does, and Tab moves to the entries.
-    Ok->SetFocus();
+    ok->SetFocus();
 }

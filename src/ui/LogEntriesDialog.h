@@ -4,8 +4,6 @@
 #include <wx/dialog.h>
 
 class wxArrayString;
-class wxButton;
-class wxTextCtrl;
 
 // Every entry of the toolkit's log in one dialog, newest first, a line
 // each, in a read-only text that scrolls and can be selected and copied,
@@ -16,13 +14,6 @@ class LogEntriesDialog : public wxDialog
 {
 public:
     LogEntriesDialog(wxWindow* parent, const wxString& title, const wxArrayString& entries);
-
-    wxTextCtrl* Entries() const { return EntriesText; }
-    wxButton* OkButton() const { return Ok; }
-
-private:
-    wxTextCtrl* EntriesText;
-    wxButton* Ok;
 };
 
 #endif

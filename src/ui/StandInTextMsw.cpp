@@ -1,7 +1,6 @@
 #include "StandInTextMsw.h"
 
 #include <wx/intl.h>
-#include <wx/msw/wrapwin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,19 +11,24 @@ namespace {
 // control's own Copy puts it.
 void PutOnClipboard(HWND owner, const wxString& text, std::size_t from, std::size_t to)
 {
-    const std::wstring part = text.ToStdWstring().substr(from, to - from);
-    const HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (part.size() + 1) * sizeof(wchar_t));
-    if (block == nullptr)
-        return;
-    auto* bytes = static_cast<wchar_t*>(::GlobalLock(block));
-    std::memcpy(bytes, part.c_str(), (part.size() + 1) * sizeof(wchar_t));
-    ::GlobalUnlock(block);
-    if (::OpenClipboard(owner) && ::EmptyClipboard()
-        && ::SetClipboardData(CF_UNICODETEXT, block) != nullptr) {
-        ::CloseClipboard();
+    const std::size_t length = to - from;
+    const HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t));
+    auto* bytes = block != nullptr ? static_cast<wchar_t*>(::GlobalLock(block)) : nullptr;
+    if (bytes == nullptr) {
+        if (block != nullptr)
+            ::GlobalFree(block);
         return;
     }
-    ::CloseClipboard();
+    // The toolkit keeps the text in UTF-16 here, as the control counts it.
+    std::memcpy(bytes, text.wc_str() + from, length * sizeof(wchar_t));
+    bytes[length] = L'\0';
+    ::GlobalUnlock(block);
+    if (::OpenClipboard(owner)) {
+        const bool taken = ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        ::CloseClipboard();
+        if (taken)
+            return;
+    }
     ::GlobalFree(block);
 }
 
@@ -49,37 +53,38 @@ void StandInText::ShowPart(const wxString& part, std::size_t from)
     WholeSelected = false;
 }
 
+void StandInText::Selection(DWORD& start, DWORD& end) const
+{
+    ::SendMessageW(Edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+}
+
 bool StandInText::IsWholeSelected() const
 {
     if (!WholeSelected)
         return false;
     DWORD start = 0;
     DWORD end = 0;
-    ::SendMessageW(static_cast<HWND>(GetHWND()), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                   reinterpret_cast<LPARAM>(&end));
-    return start == 0
-        && end == static_cast<DWORD>(::SendMessageW(static_cast<HWND>(GetHWND()), WM_GETTEXTLENGTH, 0, 0));
+    Selection(start, end);
+    return start == 0 && end == static_cast<DWORD>(::SendMessageW(Edit(), WM_GETTEXTLENGTH, 0, 0));
 }
 
 void StandInText::CopySelection()
 {
     if (IsWholeSelected()) {
-        PutOnClipboard(static_cast<HWND>(GetHWND()), Whole, 0, Whole.length());
+        PutOnClipboard(Edit(), Whole, 0, Whole.length());
         return;
     }
     DWORD start = 0;
     DWORD end = 0;
-    ::SendMessageW(static_cast<HWND>(GetHWND()), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                   reinterpret_cast<LPARAM>(&end));
+    Selection(start, end);
     if (start < end)
-        PutOnClipboard(static_cast<HWND>(GetHWND()), Whole,
-                       std::min<std::size_t>(PartFrom + start, Whole.length()),
+        PutOnClipboard(Edit(), Whole, std::min<std::size_t>(PartFrom + start, Whole.length()),
                        std::min<std::size_t>(PartFrom + end, Whole.length()));
 }
 
 void StandInText::ShowContextMenu(WXLPARAM where)
 {
-    const HWND edit = static_cast<HWND>(GetHWND());
+    const HWND edit = Edit();
     POINT at {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
     // From the keyboard (Shift+F10, the menu key): at the control's corner.
     if (where == static_cast<WXLPARAM>(-1)) {
@@ -88,7 +93,7 @@ void StandInText::ShowContextMenu(WXLPARAM where)
     }
     DWORD start = 0;
     DWORD end = 0;
-    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    Selection(start, end);
     const HMENU menu = ::CreatePopupMenu();
     ::AppendMenuW(menu, MF_STRING | (start < end || IsWholeSelected() ? 0 : MF_GRAYED), CopyCommand,
                   _("&Copy").wc_str());

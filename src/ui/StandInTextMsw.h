@@ -1,6 +1,7 @@
 #ifndef VELTRANE_UI_STANDINTEXTMSW_H
 #define VELTRANE_UI_STANDINTEXTMSW_H
 
+#include <wx/msw/wrapwin.h>
 #include <wx/textctrl.h>
 
 #include <cstddef>
@@ -33,6 +34,9 @@ protected:
     WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
 
 private:
+    HWND Edit() const { return static_cast<HWND>(GetHWND()); }
+    // The selection's start and end in the part shown.
+    void Selection(DWORD& start, DWORD& end) const;
     void CopySelection();
     void ShowContextMenu(WXLPARAM where);
 

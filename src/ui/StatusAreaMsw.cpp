@@ -64,10 +64,11 @@ struct StatusView
 // new size, even of its height alone, and under Wine walks its list of
 // lines from the first for every paint and every append: work in
 // proportion to the lines (bench/RESULTS.md has the figures), in which the
-// window answers nothing. Emptying one, or copying its text out, costs in proportion to
-// its text too. The stand-in holds a screenful of lines, so that a show or
-// a new size costs it the same at the millionth line as at the first; the
-// program keeps the whole text itself, to fill a control from.
+// window answers nothing. Emptying one, or copying its text out, costs in
+// proportion to its text too. The stand-in holds a screenful of lines, so
+// that a show or a new size costs it the same at the millionth line as at
+// the first; the program keeps the whole text itself, to fill a control
+// from.
 //
 // While the work runs the stand-in is a tail of the last lines: hidden,
 // the status control is never painted, and an append to it neither
