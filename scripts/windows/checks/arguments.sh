@@ -53,8 +53,8 @@ check_argument_lines() {
 # ARCH WHAT FOLDER AFTER: every file below FOLDER holds what the same file
 # below AFTER does.
 check_argument_files() {
-    local arch="$1" what="$2" folder="$3" after="$4" report
-    if report="$(diff -r "$folder" "$after" 2>&1)"; then
+    local arch="$1" what="$2" folder="$3" after="$4"
+    if diff -r "$folder" "$after" >/dev/null 2>&1; then
         pass "$arch: $what: every file has exactly the expected bytes"
     else
         fail "$arch: $what: files not as expected: $(diff -rq "$folder" "$after" 2>&1 | paste -sd ';')"
@@ -89,6 +89,6 @@ check_arguments() {
     printf '%s\n' 'x.syx\: not a valid file or directory' 'Notes.txt\: not a valid file or directory' \
         'x.syx/: not a valid file or directory' 'Strings.syx: successfully changed' >"$run/loose.txt"
     check_argument_lines "$arch" "$build" "arguments that end in a separator" "$run/Loose" "$run/loose.txt" -- \
-        'x.syx\' 'Notes.txt\' 'x.syx/' 'Banks\'
+        "x.syx\\" "Notes.txt\\" x.syx/ "Banks\\"
     check_argument_files "$arch" "arguments that end in a separator" "$run/Loose" "$run/loose-after"
 }
