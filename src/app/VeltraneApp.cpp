@@ -1,12 +1,12 @@
 #include "VeltraneApp.h"
 
 #include "ToolkitLog.h"
+#include "convert/ArgumentAccess.h"
 #include "convert/ConvertFile.h"
 #include "convert/ExactFileNames.h"
 #include "convert/ScanFolder.h"
 #include "ui/VeltraneDialog.h"
 
-#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 
@@ -31,12 +31,17 @@ bool VeltraneApp::OnInit()
     } else {
         for (int i = 1; i < argc; ++i) {
             const wxString argument = argv[i];
-            if (wxFileExists(argument))
+            switch (KindOfArgument(argument)) {
+            case ArgumentKind::File:
                 ConvertFile(argument);
-            else if (wxDirExists(argument))
+                break;
+            case ArgumentKind::Folder:
                 ScanFolder(argument);
-            else
+                break;
+            case ArgumentKind::Neither:
                 dialog.AppendStatus(ReadableFileName(argument) + ": not a valid file or directory");
+                break;
+            }
         }
     }
 
