@@ -76,9 +76,9 @@ gboolean StopFollowing(gpointer data)
 }
 
 // The text as UTF-8, which is what GTK takes. The toolkit's own
-// conversion costs a third of an append of plain file names, more than
-// GTK's insert spends on the same characters; this one is a plain loop
-// over GLib's encoding of one character.
+// conversion costs more than GTK's insert spends on the same characters
+// (bench/RESULTS.md); this one is a plain loop over GLib's encoding of
+// one character.
 // What is no character (a surrogate's code) becomes U+FFFD, since GTK
 // refuses a whole insert that is not valid UTF-8. Returns the length.
 std::size_t ToUtf8(const wchar_t* begin, std::size_t length, std::unique_ptr<char[]>& utf8)
