@@ -7,12 +7,26 @@
 #include "convert/ScanFolder.h"
 #include "ui/VeltraneDialog.h"
 
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 
 // Each platform's entry point and start-up (Initialize) are in its
 // ProgramEntry file.
 IMPLEMENT_APP_NO_MAIN(VeltraneApp)
+
+namespace {
+
+// A path that ends in a separator names a folder, and no file is one, as
+// the system's own open of such a path says; the test of a file looks past
+// the separator (wxFileExists; on Windows the extended path drops it), and
+// the file's name would then be empty.
+bool EndsWithSeparator(const wxString& argument)
+{
+    return !argument.empty() && wxFileName::IsPathSeparator(argument.Last());
+}
+
+} // namespace
 
 bool VeltraneApp::OnInit()
 {
@@ -31,7 +45,10 @@ bool VeltraneApp::OnInit()
     } else {
         for (int i = 1; i < argc; ++i) {
             const wxString argument = argv[i];
-            switch (KindOfArgument(argument)) {
+            ArgumentKind kind = KindOfArgument(argument);
+            if (kind == ArgumentKind::File && EndsWithSeparator(argument))
+                kind = ArgumentKind::Neither;
+            switch (kind) {
             case ArgumentKind::File:
                 ConvertFile(argument);
                 break;

@@ -12,10 +12,11 @@ enum class ArgumentKind
 {
     File,
     Folder, // links and junctions to folders included
-    Neither, // nothing there, or a file named as a folder
+    Neither,
 };
 
-// What the argument names.
+// What the argument names. A file named with a separator at its end is
+// taken for a file here: the dispatch (VeltraneApp.cpp) says what that is.
 ArgumentKind KindOfArgument(const wxString& argument);
 
 // Opens the file that the argument names for reading and writing into

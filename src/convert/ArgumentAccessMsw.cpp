@@ -24,10 +24,7 @@ ArgumentKind KindOfArgument(const wxString& argument)
         return ArgumentKind::Neither;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return ArgumentKind::Folder;
-    // A separator at the end names a folder, and a file is none. The
-    // extended path has lost that separator.
-    return argument.EndsWith(wxS("\\")) || argument.EndsWith(wxS("/")) ? ArgumentKind::Neither
-                                                                       : ArgumentKind::File;
+    return ArgumentKind::File;
 }
 
 bool OpenNamedFile(const wxString& argument, wxFile& file)

@@ -34,9 +34,10 @@ public:
     void EntryPassed();
 
     // The rest of wxDirTraverser's interface, for wxDir::Traverse, which
-    // the program does not use (FolderWalk.h says why): OnFile converts a
-    // .syx file, OnDir enters every folder, OnOpenError reports the folder
-    // with the system's last error.
+    // the program does not use (FolderWalk.h says why) but its tests do,
+    // so that the toolkit's walk checks the program's on trees it can
+    // walk: OnFile converts a .syx file, OnDir enters every folder,
+    // OnOpenError reports the folder with the system's last error.
     wxDirTraverseResult OnFile(const wxString& path) override;
     wxDirTraverseResult OnDir(const wxString& path) override;
     wxDirTraverseResult OnOpenError(const wxString& path) override;
