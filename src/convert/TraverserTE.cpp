@@ -50,7 +50,7 @@ void TraverserTE::EntryPassed()
     if (++EntriesSinceLook < EntriesPerLook)
         return;
     EntriesSinceLook = 0;
-    TheStatusDialog->Update();
+    TheStatusDialog->PaintIfDue();
 }
 
 bool TraverserTE::WantsFile(const wxString& name) const

@@ -30,7 +30,8 @@ public:
     // error code; the walk goes on.
     void ReportRefusedFolder(const wxString& path, unsigned long error);
     // Called for every entry that the walk lists: no event loop runs while
-    // it works, so the window looks at its queue from here, at its pace.
+    // it works, so the window gets its turns from here, when they are due
+    // (VeltraneDialog::PaintIfDue).
     void EntryPassed();
 
     // The rest of wxDirTraverser's interface, for wxDir::Traverse, which

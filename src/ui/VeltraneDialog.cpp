@@ -64,7 +64,7 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 void VeltraneDialog::AppendStatus(const wxString& text)
 {
     PendingStatus << text << wxS('\n');
-    Update();
+    PaintIfDue();
 }
 
 void VeltraneDialog::ShowPendingStatus()
@@ -102,6 +102,16 @@ void VeltraneDialog::PaintWhileWorking()
 }
 
 void VeltraneDialog::Update()
+{
+    if (IsModal()) {
+        ShowPendingStatus();
+        wxDialog::Update();
+        return;
+    }
+    PaintWhileWorking();
+}
+
+void VeltraneDialog::PaintIfDue()
 {
     if (IsModal()) {
         ShowPendingStatus();
