@@ -33,9 +33,10 @@ def breaks_or_reorders(code):
 
 
 def shown(text):
-    """The text with every character that is not printable ASCII as \\uXXXX,
-    for messages that must not be reordered themselves."""
-    return "".join(c if 0x20 <= ord(c) < 0x7F else "\\u%04X" % ord(c) for c in text)
+    """The text with every character that is not printable ASCII as <U+XXXX>,
+    for messages that must not be reordered themselves, and in which a
+    raw character and the program's escape of it differ."""
+    return "".join(c if 0x20 <= ord(c) < 0x7F else "<U+%04X>" % ord(c) for c in text)
 
 
 def units(char):

@@ -21,11 +21,11 @@ LRE=$'\xe2\x80\xaa' RLE=$'\xe2\x80\xab' LRO=$'\xe2\x80\xad' LRI=$'\xe2\x81\xa6' 
 PDI=$'\xe2\x81\xa9' LRM=$'\xe2\x80\x8e'
 HEBREW=$'\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d'
 
-# Standard input with every character but printable ASCII as \uXXXX and
+# Standard input with every character but printable ASCII as <U+XXXX> and
 # each line end as " | ", for a message that nothing in it can reorder.
 escaped_text() {
     python3 -X utf8 -c 'import sys
-print("".join(c if 32 <= ord(c) < 127 else " | " if c == "\n" else "\\u%04X" % ord(c)
+print("".join(c if 32 <= ord(c) < 127 else " | " if c == "\n" else "<U+%04X>" % ord(c)
               for c in sys.stdin.read().rstrip("\n")))'
 }
 
