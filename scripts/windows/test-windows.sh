@@ -20,6 +20,13 @@
 #                  and a lost write leave every header old or new
 #   walk.sh        folders linked so that a walk goes round, and paths
 #                  longer than 260 characters
+#   arguments.sh   files named as devices (nul.syx, CON.SYX...) named on
+#                  the command line are converted, and a file named with
+#                  a trailing separator gets a line that names it as given
+#   names.sh       names holding line separators, C0 and C1 controls and
+#                  bidirectional controls, and right-to-left names: one
+#                  line each, those characters escaped, the name before
+#                  its suffix on screen
 #   scale.sh       a library of 20,000 files, watched by veltrane_probe.exe:
 #                  the status lines, the window's answers, the files, and
 #                  the status area shown at the end, scrolled to its end
@@ -68,6 +75,8 @@ source "$root/scripts/windows/checks/held-input.sh"
 source "$root/scripts/windows/checks/end-of-run.sh"
 source "$root/scripts/windows/checks/write-faults.sh"
 source "$root/scripts/windows/checks/walk.sh"
+source "$root/scripts/windows/checks/arguments.sh"
+source "$root/scripts/windows/checks/names.sh"
 source "$root/scripts/windows/checks/scale.sh"
 source "$root/scripts/windows/checks/tail.sh"
 source "$root/scripts/windows/checks/resize.sh"
@@ -155,6 +164,8 @@ run_under_wine() {
     run_check end-of-run check_end_of_run "$arch" "$build"
     [ "$arch" != x86_64 ] || run_check write-faults check_write_faults "$arch" "$build"
     run_check walk check_walks "$arch" "$build"
+    run_check arguments check_arguments "$arch" "$build"
+    run_check names check_names "$arch" "$build"
     run_check scale check_at_scale "$arch" "$build"
     run_check tail check_tail "$arch" "$build"
     run_check resize check_resize "$arch" "$build"

@@ -1,8 +1,8 @@
 #include "ConvertFile.h"
 
+#include "ArgumentAccess.h"
 #include "ExactFileNames.h"
 #include "FileBytes.h"
-#include "FileKind.h"
 #include "HeaderAccess.h"
 #include "SyxHeader.h"
 #include "SyxNames.h"
@@ -102,11 +102,8 @@ void ConvertFile(const wxString& path)
     wxString extension;
     bool hasExtension = false;
     wxFileName::SplitPath(path, nullptr, nullptr, &name, &extension, &hasExtension);
-    Convert(hasExtension ? name + wxS('.') + extension : name, extension, [&path](wxFile& file) {
-        // A failed open is logged by wxFile; an open of a pipe or device
-        // could block or act on the device, so it is not tried.
-        return IsRegularFileOrMissing(path) && file.Open(path, wxFile::read_write);
-    });
+    Convert(hasExtension ? name + wxS('.') + extension : name, extension,
+            [&path](wxFile& file) { return OpenNamedFile(path, file); });
 }
 
 void ConvertListedFile(const wxString& name, const FileOpener& open)
