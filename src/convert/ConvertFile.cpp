@@ -111,7 +111,8 @@ void ConvertListedFile(const wxString& name, const FileOpener& open)
     // A listed name has no folder part, so wxFileName would split it into
     // the whole name and what follows its last dot, unless that dot begins
     // it (".syx" has no extension). That is done here directly: the
-    // toolkit's split cost a third of the walk's own work for each file.
+    // toolkit's split was a large part of the walk's own work for each
+    // file (bench/RESULTS.md).
     const std::size_t dot = name.rfind(wxS('.'));
     Convert(name, dot == wxString::npos || dot == 0 ? wxString() : name.Mid(dot + 1), open);
 }
