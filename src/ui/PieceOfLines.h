@@ -5,10 +5,25 @@
 
 class wxString;
 
+// Line arithmetic of the status text, whose every line ends with a line
+// break. Positions count characters of the whole text.
+
 // The length of the piece of `text` from `from` on that ends with the last
 // line break within `limit` characters, or with the first one after them:
 // the status area takes its lines in pieces of about `limit` characters,
 // whole lines each.
 std::size_t PieceOfLines(const wxString& text, std::size_t from, std::size_t limit);
+
+// Where the last `count` lines of the part of `text` from `from` to `end`
+// start (`from` if the part holds fewer); `end` follows a line break.
+std::size_t StartOfLastLines(const wxString& text, std::size_t from, std::size_t end, std::size_t count);
+
+// Where `count` lines of `text` from `start` on end: after their last line
+// break, or at the end of the text if it holds fewer.
+std::size_t EndOfLines(const wxString& text, std::size_t start, std::size_t count);
+
+// Where the line that holds the character at `position` starts: after the
+// last line break before it, or at 0.
+std::size_t StartOfLineAt(const wxString& text, std::size_t position);
 
 #endif
