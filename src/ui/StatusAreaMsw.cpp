@@ -110,12 +110,7 @@ public:
     {
         const std::size_t most = RowsShown();
         const std::size_t end = from + length;
-        std::size_t start = end;
-        for (std::size_t lines = 0; lines < most && start > from; ++lines) {
-            const std::size_t lineBreak
-                = start - from >= 2 ? text.rfind(wxS('\n'), start - 2) : wxString::npos;
-            start = lineBreak == wxString::npos || lineBreak < from ? from : lineBreak + 1;
-        }
+        std::size_t start = StartOfLastLines(text, from, end, most);
         while (start < end) {
             std::size_t lineEnd = text.find(wxS('\n'), start);
             if (lineEnd == wxString::npos || lineEnd >= end)
@@ -190,18 +185,10 @@ public:
         View = ViewOf(*Control, Text);
         const std::size_t rows = RowsOf(*Control);
         if (View.endInView) {
-            std::size_t start = Text.length();
-            for (std::size_t lines = 0; lines < rows && start > 0; ++lines) {
-                const std::size_t lineBreak = start >= 2 ? Text.rfind(wxS('\n'), start - 2) : wxString::npos;
-                start = lineBreak == wxString::npos ? 0 : lineBreak + 1;
-            }
+            const std::size_t start = StartOfLastLines(Text, 0, Text.length(), rows);
             PutUp(Text.Mid(start), true, start);
         } else {
-            std::size_t end = View.topLineStart;
-            for (std::size_t lines = 0; lines < rows && end < Text.length(); ++lines) {
-                const std::size_t lineBreak = Text.find(wxS('\n'), end);
-                end = lineBreak == wxString::npos ? Text.length() : lineBreak + 1;
-            }
+            const std::size_t end = EndOfLines(Text, View.topLineStart, rows);
             PutUp(Text.Mid(View.topLineStart, end - View.topLineStart), false, View.topLineStart);
         }
         StartFilling();
@@ -302,15 +289,11 @@ private:
         view.endInView = from + length >= text.length() && lastRow >= topRow
             && lastRow < topRow + std::max<LRESULT>(1, rowsShown);
         const LRESULT topRowStart = ::SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(topRow), 0);
-        view.topLineStart = 0;
-        if (topRowStart >= 0 && static_cast<std::size_t>(topRowStart) <= length
-            && from + static_cast<std::size_t>(topRowStart) > 0) {
-            // The row may be one that wrapped: its line starts after the
-            // last line break before it.
-            const std::size_t lineBreak
-                = text.rfind(wxS('\n'), from + static_cast<std::size_t>(topRowStart) - 1);
-            view.topLineStart = lineBreak == wxString::npos ? 0 : lineBreak + 1;
-        }
+        // The row may be one that wrapped: its line starts after the last
+        // line break before it.
+        view.topLineStart = topRowStart >= 0 && static_cast<std::size_t>(topRowStart) <= length
+            ? StartOfLineAt(text, from + static_cast<std::size_t>(topRowStart))
+            : 0;
         return view;
     }
 
