@@ -32,7 +32,11 @@
  * enabled, last_line_top, where the status area shows the top of its last
  * line, status_width, status_height and status_row, its client area and
  * the height of one row, and window_width and window_height, the window's
- * client area, all in pixels. Exits with 0 when it could watch the whole
+ * client area, all in pixels, and from the program's address space
+ * (walked every 250 ms while the probe waits, and when Quit is enabled):
+ * peak_private_commit_kib, least_largest_free_kib, the smallest that its
+ * largest free region fell to, address_space_kib, where its space ends,
+ * and address_space_samples. Exits with 0 when it could watch the whole
  * run, whatever it measured. */
 
 /* First: the other Windows headers use its types. */
@@ -186,6 +190,60 @@ static size_t PeakMemoryKiB(HANDLE process, size_t known)
         && counters.PeakWorkingSetSize / 1024 > known)
         return counters.PeakWorkingSetSize / 1024;
     return known;
+}
+
+/* The watched program's address space, walked region by region every
+ * ADDRESS_SPACE_INTERVAL_MS while the probe waits on it: the most private
+ * memory it had committed, and the least that its largest free region
+ * fell to, the largest block it could still have been given. */
+#define ADDRESS_SPACE_INTERVAL_MS 250
+static struct AddressSpace
+{
+    HANDLE process;
+    double next;
+    unsigned long long peakCommit, leastLargestFree, size;
+    int samples;
+} space = {NULL, 0.0, 0, 0, 0, 0};
+
+static void SampleAddressSpace(void)
+{
+    MEMORY_BASIC_INFORMATION region;
+    unsigned long long at = 0, commit = 0, largestFree = 0;
+    if (!space.process)
+        return;
+    while (VirtualQueryEx(space.process, (LPCVOID)(ULONG_PTR)at, &region, sizeof region) == sizeof region) {
+        const unsigned long long size = region.RegionSize;
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            commit += size;
+        if (region.State == MEM_FREE && size > largestFree)
+            largestFree = size;
+        at = (unsigned long long)(ULONG_PTR)region.BaseAddress + size;
+        if (size == 0 || at > (unsigned long long)(ULONG_PTR)-1)
+            break;
+    }
+    if (at == 0)
+        return;
+    if (commit > space.peakCommit)
+        space.peakCommit = commit;
+    if (space.samples == 0 || largestFree < space.leastLargestFree)
+        space.leastLargestFree = largestFree;
+    space.size = at;
+    ++space.samples;
+}
+
+static void SampleAddressSpaceWhenDue(LARGE_INTEGER start)
+{
+    if (MillisecondsSince(start) < space.next)
+        return;
+    SampleAddressSpace();
+    space.next = MillisecondsSince(start) + ADDRESS_SPACE_INTERVAL_MS;
+}
+
+static void ReportAddressSpace(void)
+{
+    printf("peak_private_commit_kib=%llu\nleast_largest_free_kib=%llu\naddress_space_kib=%llu\n"
+           "address_space_samples=%d\n",
+           space.peakCommit / 1024, space.leastLargestFree / 1024, space.size / 1024, space.samples);
 }
 
 static char* Utf8Of(const wchar_t* text, int length, int* size)
@@ -470,6 +528,7 @@ static void ProbeWhenDue(struct Answers* answers, HWND dialog, LARGE_INTEGER sta
                 answer, answered);
     ++answers->probes;
     answers->next = MillisecondsSince(start) + PROBE_INTERVAL_MS;
+    SampleAddressSpaceWhenDue(start);
 }
 
 /* The status control, once it alone shows the status: the program may put
@@ -777,6 +836,7 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
     }
     doneAt = MillisecondsSince(start);
     peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
+    SampleAddressSpace();
     /* What shows the moment the work is done: a stand-in still up must
      * show the last lines. */
     if (samples) {
@@ -790,6 +850,7 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
     if (!status)
         return Fail("no one status area showed the whole status once Quit was enabled");
     wholeAt = MillisecondsSince(start);
+    SampleAddressSpace();
     if (resizePath) {
         if (!ResizeFinished(dialog, resizePath, &answers, start))
             return Fail("could not resize the finished window and read its status");
@@ -801,7 +862,9 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
         return Fail("could not read the status text");
     if (withRows && !SaveStatusRows(status, textPath))
         return Fail("could not read the status area's rows");
+    SampleAddressSpace();
     ReportStatusView(dialog, status);
+    ReportAddressSpace();
     printf("whole_seconds=%.3f\n", wholeAt / 1000.0);
     if (!SendMessageTimeoutW(quit, BM_CLICK, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
         return Fail("Quit did not answer a click");
@@ -861,6 +924,7 @@ int main(void)
     QueryPerformanceCounter(&start);
     if (!CreateProcessW(NULL, commandLine, NULL, NULL, waitOnly, 0, NULL, NULL, &startup, &program))
         return Fail("cannot start the program");
+    space.process = program.hProcess;
     result = waitOnly ? WaitForEnd(&program, start)
                       : WatchDialog(&program, start, arguments[first], withRows, withTail ? &samples : NULL,
                                     withResize ? arguments[2] : NULL);
