@@ -10,6 +10,8 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 
+#include <new>
+
 // Each platform's entry point and start-up (Initialize) are in its
 // ProgramEntry file.
 IMPLEMENT_APP_NO_MAIN(VeltraneApp)
@@ -26,18 +28,24 @@ bool VeltraneApp::OnInit()
     dialog.Show(true);
     dialog.Update();
 
-    if (argc < 2) {
-        dialog.AppendStatus(_("nothing to do"));
-    } else {
-        for (int i = 1; i < argc; ++i) {
-            const wxString argument = argv[i];
-            if (wxFileExists(argument))
-                ConvertFile(argument);
-            else if (wxDirExists(argument))
-                ScanFolder(argument);
-            else
-                dialog.AppendStatus(ReadableFileName(argument) + ": not a valid file or directory");
+    try {
+        if (argc < 2) {
+            dialog.AppendStatus(_("nothing to do"));
+        } else {
+            for (int i = 1; i < argc; ++i) {
+                const wxString argument = argv[i];
+                if (wxFileExists(argument))
+                    ConvertFile(argument);
+                else if (wxDirExists(argument))
+                    ScanFolder(argument);
+                else
+                    dialog.AppendStatus(ReadableFileName(argument) + ": not a valid file or directory");
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // The walk's handles and files are closed on the way out; the
+        // lines made so far are kept.
+        dialog.ReportMemoryGaveOut();
     }
 
     dialog.EnableQuit();
