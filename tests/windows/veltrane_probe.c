@@ -413,6 +413,31 @@ struct TailSamples
  *   answer at=MS took=MS answered=0|1
  * with when it was sent and how long the answer took (answered 0: not
  * within 5 s). */
+/* Reads the text that the control showing shows, its client area and
+ * row, and the length of the text that `holder` holds; 0 where a read was
+ * not answered. */
+static int ReadSample(struct TailSamples* samples, const struct StatusAreas* areas, HWND holder,
+                      DWORD_PTR* copied, DWORD_PTR* given, RECT* area, int* row)
+{
+    int read = 0;
+    *copied = 0;
+    *given = 0;
+    if (areas->shown) {
+        read = SendMessageTimeoutW(areas->shown, WM_GETTEXT, SAMPLE_LIMIT_CHARS + 1, (LPARAM)samples->text,
+                                   SMTO_NORMAL, ANSWER_LIMIT_MS, copied)
+            != 0;
+        GetClientRect(areas->shown, area);
+        /* Each message waits for the program's next look at its queue:
+         * the row's height, which stays, is asked for until it is known. */
+        *row = samples->rowHeight > 0 ? samples->rowHeight : RowHeight(areas->shown);
+        samples->rowHeight = *row;
+    }
+    if (holder)
+        read = SendMessageTimeoutW(holder, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, given) != 0
+            && read;
+    return read;
+}
+
 static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_INTEGER* start)
 {
     double at = MillisecondsSince(*start), givenAt;
@@ -429,20 +454,16 @@ static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_IN
         Sleep(1);
         areas = FindStatusAreas(dialog);
     }
-    holder = areas.hidden ? areas.hidden : areas.shown;
-    if (areas.shown) {
-        read = SendMessageTimeoutW(areas.shown, WM_GETTEXT, SAMPLE_LIMIT_CHARS + 1, (LPARAM)samples->text,
-                                   SMTO_NORMAL, ANSWER_LIMIT_MS, &copied)
-            != 0;
-        GetClientRect(areas.shown, &area);
-        /* Each message waits for the program's next look at its queue:
-         * the row's height, which stays, is asked for until it is known. */
-        row = samples->rowHeight > 0 ? samples->rowHeight : RowHeight(areas.shown);
-        samples->rowHeight = row;
+    /* The program may destroy a control between the search and the reads
+     * (a hidden one once the work is done): the search is asked again. */
+    for (tries = 0; tries < 3; ++tries) {
+        if (tries > 0)
+            areas = FindStatusAreas(dialog);
+        holder = areas.hidden ? areas.hidden : areas.shown;
+        read = ReadSample(samples, &areas, holder, &copied, &given, &area, &row);
+        if (read || ((!areas.shown || IsWindow(areas.shown)) && (!holder || IsWindow(holder))))
+            break;
     }
-    if (holder)
-        read = SendMessageTimeoutW(holder, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &given) != 0
-            && read;
     givenAt = MillisecondsSince(*start);
     GetClientRect(dialog, &window);
     bytes = Utf8Of(samples->text, (int)copied, &size);
