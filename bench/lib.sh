@@ -10,11 +10,13 @@
 #                            its number of .syx files, so of status lines
 #   restored TREE COMMAND... runs COMMAND on TREE's old headers, put back
 #                            first: every timed run does the same work
-#   start_windows_bench NAME for the Windows benchmarks: installs their
+#   start_windows_bench NAME [ARCH]
+#                            for the Windows benchmarks: installs their
 #                            packages, sources scripts/windows/wine-session.sh
 #                            and wine-probe.sh, makes $work, a virtual display
-#                            and a 64-bit Wine prefix in it, sets $wine, and
-#                            ends them and removes $work at exit
+#                            and a Wine prefix of ARCH (x86_64 unless told) in
+#                            it, sets $wine, and ends them and removes $work
+#                            at exit
 # shellcheck disable=SC2034,SC2154 # runs, sizes and wine are for the caller; here is the caller's
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -40,8 +42,8 @@ start_windows_bench() {
     xvfb_pid=""
     trap stop_windows_bench EXIT
     start_virtual_display "$work/xvfb.log"
-    make_wine_prefix x86_64 "$work/prefix"
-    wine="$(wine_loader x86_64)"
+    make_wine_prefix "${2:-x86_64}" "$work/prefix"
+    wine="$(wine_loader "${2:-x86_64}")"
 }
 
 stop_windows_bench() {

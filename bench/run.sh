@@ -17,11 +17,18 @@
 #   bench/run.sh windows-resize 100000
 #                              the finished window of the Windows build
 #                              resized and dragged (bench/windows-resize.sh)
+#   bench/run.sh windows-memory
+#                              the 32-bit Windows build's address space
+#                              (bench/windows-memory.sh)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${1:-}" = windows ]; then
     shift
     exec "$here/bench/windows.sh" "$@"
+fi
+if [ "${1:-}" = windows-memory ]; then
+    shift
+    exec "$here/bench/windows-memory.sh" "$@"
 fi
 if [ "${1:-}" = windows-resize ]; then
     shift

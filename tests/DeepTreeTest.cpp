@@ -4,6 +4,7 @@
 
 #include "convert/ScanFolder.h"
 
+#include "support/RunOutcome.h"
 #include "support/StatusDialogFixture.h"
 
 #include <wx/log.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -136,6 +138,30 @@ TEST_F(DeepTreeTest, ThousandsOfLevelsAreWalkedToTheBottom)
     ScanFolder(folder.Path().c_str());
 
     EXPECT_EQ(StatusLines(), (std::vector<std::string> {"bottom.syx: successfully changed"}));
+    EXPECT_EQ(chain.Read("bottom.syx"), NewHeader());
+}
+
+// A desktop's soft limit on open files is commonly far below its hard one;
+// the program, started under such a limit as a user's session starts it,
+// goes deeper than the soft limit allows, up to the hard one.
+TEST_F(DeepTreeTest, TheProgramGoesDeeperThanTheSoftLimitOfOpenFiles)
+{
+    constexpr rlim_t Soft = 1024;
+    constexpr int Levels = 1100;
+    rlimit own {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+    ASSERT_GE(own.rlim_max, static_cast<rlim_t>(2 * Levels))
+        << "the hard limit on open files here leaves no room for a tree deeper than the soft limit";
+    const FolderChain chain(folder.Path(), "d", Levels);
+    chain.Write("bottom.syx", OldHeader());
+    folder.Write("top.syx", OldHeader());
+
+    RunningProgram::Options options;
+    options.wrapper = {"prlimit", "--nofile=" + std::to_string(Soft) + ":" + std::to_string(own.rlim_max)};
+    const RunOutcome outcome = RunToTheEnd({folder.Path().string()}, options);
+
+    EXPECT_EQ(outcome.statusText, "bottom.syx: successfully changed\ntop.syx: successfully changed\n");
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
     EXPECT_EQ(chain.Read("bottom.syx"), NewHeader());
 }
 

@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -186,6 +188,73 @@ TEST(Robustness, KilledRunsLeaveNoPartialHeader)
     RunningProgram program({folder.Path().string()});
     EXPECT_EQ(RunToTheEnd(program).exitStatus, ProgramExitStatus);
     EXPECT_EQ(countConverted(), Folders * FilesPerFolder);
+}
+
+#ifdef VELTRANE_UNSANITIZED_BINARY
+constexpr const char* ProgramUnderCap = VELTRANE_UNSANITIZED_BINARY;
+#else
+constexpr const char* ProgramUnderCap = "";
+#endif
+
+// The most address space that the process `pid` has taken so far, in bytes.
+long long PeakAddressSpace(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmPeak:", 0) == 0)
+            return std::stoll(line.substr(7)) * 1024;
+    }
+    return -1;
+}
+
+// A run whose memory gives out, its address space capped a little above
+// what the program takes to start, on a library whose lines need more:
+// the program stops, says so in a last line and in the toolkit's message
+// box, and ends as any run does; every line before it is true, and only
+// files that have their line are changed.
+TEST(Robustness, ARunWhoseMemoryGivesOutSaysSoAndEndsCleanly)
+{
+    TempFolder small;
+    small.Write("one.syx", OldHeader());
+    RunningProgram::Options options;
+    options.program = ProgramUnderCap;
+    long long started = -1;
+    {
+        RunningProgram program({small.Path().string()}, options);
+        ASSERT_TRUE(program.WaitUntilQuitEnabled());
+        started = PeakAddressSpace(program.Pid());
+        program.ClickQuit();
+        program.WaitForExit();
+    }
+    ASSERT_GT(started, 0);
+
+    TempFolder folder;
+    constexpr int Files = 400000;
+    const SyxLibrary library(folder, Files, 1000, OldHeader());
+    const long long cap = started + (16LL << 20);
+    options.wrapper = {"prlimit", "--as=" + std::to_string(cap)};
+    RunningProgram program({folder.Path().string()}, options);
+    const RunOutcome outcome = RunToTheEnd(program, true);
+
+    EXPECT_EQ(outcome.exitStatus, ProgramExitStatus);
+    const std::string last = "out of memory: the work stopped here\n";
+    ASSERT_GE(outcome.statusText.size(), last.size()) << outcome.statusText;
+    EXPECT_EQ(outcome.statusText.substr(outcome.statusText.size() - last.size()), last);
+    const std::string changedLine = ": successfully changed";
+    std::istringstream lines(outcome.statusText);
+    std::string line;
+    int changed = 0;
+    int others = 0;
+    while (std::getline(lines, line)) {
+        const bool isChanged = line.size() > changedLine.size()
+            && line.compare(line.size() - changedLine.size(), changedLine.size(), changedLine) == 0;
+        ++(isChanged ? changed : others);
+    }
+    EXPECT_EQ(others, 1) << "lines other than the changed files' and the last one";
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, Files) << "the memory did not give out";
+    EXPECT_EQ(library.CountHolding(NewHeader()), changed);
 }
 
 } // namespace

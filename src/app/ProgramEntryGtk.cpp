@@ -9,11 +9,35 @@
 
 #include <wx/init.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <vector>
 
+namespace {
+
+// The walk holds one folder open per level on its way down, so the soft
+// limit on open files bounds the depth it reaches. Desktops commonly set it
+// far below the hard limit, for old programs that wait on files with
+// select(), which cannot take handles past 1024; GTK and GLib wait with
+// poll(), and the program starts no other program that could inherit it.
+void RaiseOpenFileLimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max)
+        return;
+    limit.rlim_cur = limit.rlim_max;
+    // A refusal leaves the limit as it was: the walk then reports the
+    // folders it cannot open, as for any limit.
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    RaiseOpenFileLimit();
+
     // The window draws nothing with OpenGL, but GDK probes the GL drivers
     // as it starts, loading Mesa and its compiler: that took a third of
     // the start and more than half of the memory. A user's own setting

@@ -11,6 +11,8 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 
+#include <new>
+
 // Each platform's entry point and start-up (Initialize) are in its
 // ProgramEntry file.
 IMPLEMENT_APP_NO_MAIN(VeltraneApp)
@@ -40,26 +42,32 @@ bool VeltraneApp::OnInit()
     dialog.Show(true);
     dialog.Update();
 
-    if (argc < 2) {
-        dialog.AppendStatus(_("nothing to do"));
-    } else {
-        for (int i = 1; i < argc; ++i) {
-            const wxString argument = argv[i];
-            ArgumentKind kind = KindOfArgument(argument);
-            if (kind == ArgumentKind::File && EndsWithSeparator(argument))
-                kind = ArgumentKind::Neither;
-            switch (kind) {
-            case ArgumentKind::File:
-                ConvertFile(argument);
-                break;
-            case ArgumentKind::Folder:
-                ScanFolder(argument);
-                break;
-            case ArgumentKind::Neither:
-                dialog.AppendStatus(ReadableFileName(argument) + ": not a valid file or directory");
-                break;
+    try {
+        if (argc < 2) {
+            dialog.AppendStatus(_("nothing to do"));
+        } else {
+            for (int i = 1; i < argc; ++i) {
+                const wxString argument = argv[i];
+                ArgumentKind kind = KindOfArgument(argument);
+                if (kind == ArgumentKind::File && EndsWithSeparator(argument))
+                    kind = ArgumentKind::Neither;
+                switch (kind) {
+                case ArgumentKind::File:
+                    ConvertFile(argument);
+                    break;
+                case ArgumentKind::Folder:
+                    ScanFolder(argument);
+                    break;
+                case ArgumentKind::Neither:
+                    dialog.AppendStatus(ReadableFileName(argument) + ": not a valid file or directory");
+                    break;
+                }
             }
         }
+    } catch (const std::bad_alloc&) {
+        // The walk's handles and files are closed on the way out; the
+        // lines made so far are kept.
+        dialog.ReportMemoryGaveOut();
     }
 
     dialog.EnableQuit();

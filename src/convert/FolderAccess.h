@@ -66,9 +66,9 @@ NativePath WalkRootPath(const wxString& root);
 ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& path, const NativeChar* name,
                               std::optional<FolderIdentity>& identity);
 
-// Starts a pass over the folder's entries, from its first; false when the
-// folder cannot be listed.
-bool StartListing(ListedFolder& folder);
+// Starts a pass over the entries of the folder, whose whole path is
+// `path`, from its first; false when the folder cannot be listed.
+bool StartListing(ListedFolder& folder, const NativePath& path);
 
 enum class ListingStep
 {

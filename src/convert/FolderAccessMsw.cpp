@@ -25,15 +25,14 @@ bool StartsWith(const std::wstring& text, const std::wstring& start)
 } // namespace
 
 // Windows lists a folder by its path, not by a handle: the folder's
-// extended path, and its search while a pass runs. FindFirstFileExW gives
-// the first entry itself, which waits here for NextEntry.
+// search while a pass runs. FindFirstFileExW gives the first entry itself,
+// which waits here for NextEntry. The path is the walk's, not kept here:
+// at every level it would make the memory of a deep walk grow with the
+// square of its depth.
 class ListedFolder
 {
 public:
-    explicit ListedFolder(const std::wstring& path)
-        : Path(path)
-    {
-    }
+    ListedFolder() = default;
     ~ListedFolder() { EndSearch(); }
     ListedFolder(const ListedFolder&) = delete;
     ListedFolder& operator=(const ListedFolder&) = delete;
@@ -45,7 +44,6 @@ public:
         Search = INVALID_HANDLE_VALUE;
     }
 
-    const std::wstring Path;
     HANDLE Search = INVALID_HANDLE_VALUE;
     WIN32_FIND_DATAW Entry;
     bool EntryWaits = false;
@@ -162,13 +160,13 @@ ListedFolderHandle OpenFolder(ListedFolder* /*parent*/, const NativePath& path, 
     identity = ChooseFolderIdentity(wideKnown ? &wide : nullptr, information.dwVolumeSerialNumber,
                                     (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32)
                                         | information.nFileIndexLow);
-    return ListedFolderHandle(new ListedFolder(path));
+    return ListedFolderHandle(new ListedFolder());
 }
 
-bool StartListing(ListedFolder& folder)
+bool StartListing(ListedFolder& folder, const NativePath& path)
 {
     folder.EndSearch();
-    const std::wstring pattern = folder.Path + (folder.Path.back() == L'\\' ? L"*" : L"\\*");
+    const std::wstring pattern = path + (path.back() == L'\\' ? L"*" : L"\\*");
     folder.Search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &folder.Entry, FindExSearchNameMatch,
                                        nullptr, FIND_FIRST_EX_LARGE_FETCH);
     folder.EntryWaits = folder.Search != INVALID_HANDLE_VALUE;

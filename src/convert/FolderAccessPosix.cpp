@@ -84,7 +84,7 @@ ListedFolderHandle OpenFolder(ListedFolder* parent, const NativePath& /*path*/, 
     return folder;
 }
 
-bool StartListing(ListedFolder& folder)
+bool StartListing(ListedFolder& folder, const NativePath& /*path*/)
 {
     if (folder.Listing != nullptr) {
         rewinddir(folder.Listing);

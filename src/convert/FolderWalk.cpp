@@ -64,7 +64,11 @@ public:
                 }
                 if (folder.listingFiles) {
                     Folders.pop_back();
-                } else if (StartListing(*folder.listing)) {
+                    continue;
+                }
+                // The path of a folder below it may follow the folder's own.
+                Path.resize(folder.pathLength);
+                if (StartListing(*folder.listing, Path)) {
                     folder.listingFiles = true;
                 } else {
                     Refused(folder.pathLength);
@@ -105,7 +109,7 @@ private:
         }
         if (identity && !Visitor.EnterFolder(*identity))
             return;
-        if (!StartListing(*listing)) {
+        if (!StartListing(*listing, Path)) {
             Refused(pathLength);
             return;
         }

@@ -80,14 +80,17 @@ struct StatusView
 //
 // Once the work is done, a new size given to the window puts a stand-in up
 // that shows the lines that were at the top, or the last lines if the end
-// was in view. The status control is hidden as it is, and a new one, empty,
-// takes the new size and is filled, a piece at a time whenever the window
-// has nothing else to do. Then the new one takes the stand-in's place,
-// scrolled where the user left it, and the old one goes: destroying a
-// control costs a small part of laying it out. A size given meanwhile
-// starts the filling again in a new control; a drag of the border holds it
-// until the border is let go. Input waits at no time; the stand-in can be
-// read and scrolled as far as its lines go.
+// was in view. A new status control, empty and hidden, takes the new size
+// and is filled, a piece at a time whenever the window has nothing else to
+// do; the old one goes at once (destroying a control costs a small part of
+// laying it out), since the stand-in shows and copies from the program's
+// own text: the whole text is then never held by two controls at once,
+// which in a 32-bit address space left no block for a long run's next
+// copy. Then the new one takes the stand-in's place, scrolled where the
+// user left it. A size given meanwhile starts the filling again in a new
+// control; a drag of the border holds it until the border is let go.
+// Input waits at no time; the stand-in can be read and scrolled as far as
+// its lines go.
 class StatusStandIn : public wxClientData
 {
 public:
@@ -143,10 +146,14 @@ public:
     // while the work runs, and to the text kept.
     void Append(const wxString& piece)
     {
-        if (Working || Holder == nullptr)
-            AppendAtEnd(HandleOf(*Control), Text.length(), piece, ControlRoom);
-        // Once the work is done a control being filled takes it from here.
+        // The program's own copy grows first: where memory gives out
+        // there, neither holds the piece, and it is still there to append.
+        const std::size_t end = Text.length();
         Text << piece;
+        // Once the work is done a control being filled takes it from the
+        // program's copy.
+        if (Working || Holder == nullptr)
+            AppendAtEnd(HandleOf(*Control), end, piece, ControlRoom);
     }
 
     // The work is done: the status control takes the stand-in's place now
@@ -297,25 +304,28 @@ private:
         return view;
     }
 
-    // Gives a new status control, empty and hidden, the stand-in's size, to
-    // be filled from the start. One that holds lines already goes: a new
-    // size would make it lay them all out again.
+    // Puts a new status control, empty and hidden, with the stand-in's
+    // size, in the place of the one that the stand-in stands in for, to be
+    // filled from the start. The one it replaces goes: it holds lines that
+    // a new size would make it lay out again, and the stand-in needs none
+    // of them.
     void StartFilling()
     {
-        if (New != nullptr && Filled > 0) {
-            WineEditRoom::Destroy(*New);
-            New = nullptr;
-        }
-        if (New == nullptr) {
-            New = new wxTextCtrl;
-            New->Hide();
-            New->Create(&Window, Control->GetId(), wxEmptyString, Holder->GetPosition(), Holder->GetSize(),
-                        Control->GetWindowStyle(), wxDefaultValidator, Control->GetName());
-            PrepareEditControl(*New);
-            NewRoom = WineEditRoom();
+        if (!Filling || Filled > 0) {
+            auto* fresh = new wxTextCtrl;
+            fresh->Hide();
+            fresh->Create(&Window, Control->GetId(), wxEmptyString, Holder->GetPosition(), Holder->GetSize(),
+                          Control->GetWindowStyle(), wxDefaultValidator, Control->GetName());
+            PrepareEditControl(*fresh);
+            // Where the old one was in the order of the keyboard's focus.
+            fresh->MoveAfterInTabOrder(Control);
+            WineEditRoom::Destroy(*Control);
+            Control = fresh;
+            ControlRoom = WineEditRoom();
+            Filling = true;
         }
         // Empty, a new size costs nothing.
-        New->SetSize(Holder->GetRect());
+        Control->SetSize(Holder->GetRect());
         Filled = 0;
     }
 
@@ -337,12 +347,12 @@ private:
     // paced so that the window answers between pieces.
     void FillSome(wxIdleEvent& event)
     {
-        if (New == nullptr || Working || Dragging)
+        if (!Filling || Working || Dragging)
             return;
         if (Filled < Text.length()) {
             const std::size_t length = PieceOfLines(Text, Filled, Pacer.PieceLength());
             const auto start = AppendPacer::Clock::now();
-            AppendAtEnd(HandleOf(*New), Filled, Text.Mid(Filled, length), NewRoom);
+            AppendAtEnd(HandleOf(*Control), Filled, Text.Mid(Filled, length), ControlRoom);
             Pacer.PieceAppended(length, AppendPacer::Clock::now() - start);
             Filled += length;
         }
@@ -353,14 +363,13 @@ private:
         // Out of this handler: putting the control back destroys the
         // holder, whose handler this is.
         Window.CallAfter([this] {
-            if (Holder != nullptr && !Working && New != nullptr && Filled == Text.length())
+            if (Holder != nullptr && !Working && Filling && Filled == Text.length())
                 PutBack();
         });
     }
 
-    // The status control, the new one if there is one, takes the
-    // stand-in's place, scrolled as the user left it, and the stand-in
-    // goes, and the old control with it.
+    // The status control takes the stand-in's place, scrolled as the user
+    // left it, and the stand-in goes.
     void PutBack()
     {
         // Where the user left the stand-in: a scroll, a caret moved or a
@@ -374,7 +383,7 @@ private:
                 View.selectionEnd = static_cast<DWORD>(Text.length());
             }
         }
-        wxTextCtrl* shown = New != nullptr ? New : Control;
+        wxTextCtrl* shown = Control;
         Holder->GetContainingSizer()->Replace(Holder, shown);
         const HWND edit = HandleOf(*shown);
         ::SendMessageW(edit, EM_SETSEL, View.selectionStart, View.selectionEnd);
@@ -394,14 +403,7 @@ private:
         }
         if (focused)
             shown->SetFocus();
-        if (New != nullptr) {
-            // Where the old one was in the order of the keyboard's focus.
-            New->MoveAfterInTabOrder(Control);
-            WineEditRoom::Destroy(*Control);
-            Control = New;
-            ControlRoom = NewRoom;
-            New = nullptr;
-        }
+        Filling = false;
         Holder->Destroy();
         Holder = nullptr;
         StandIn = nullptr;
@@ -429,10 +431,9 @@ private:
     std::deque<wxString> Recent;
     bool Changed = false;
 
-    // The new status control being filled, and how much of the text it
-    // holds.
-    wxTextCtrl* New = nullptr;
-    WineEditRoom NewRoom;
+    // Whether the status control is being filled, and how much of the
+    // text it holds.
+    bool Filling = false;
     std::size_t Filled = 0;
     AppendPacer Pacer;
     StatusView View;
@@ -501,7 +502,9 @@ void ShowStatusAreaEnd(wxTextCtrl& control)
 
 void FinishStatusArea(wxTextCtrl& control)
 {
+    // The control may go in WorkDone, a new one filled in its place.
+    wxWindow& window = *control.GetParent();
     StatusStandIn* standIn = StandInOf(control);
     standIn->WorkDone();
-    StandInForResizes(*control.GetParent(), *standIn);
+    StandInForResizes(window, *standIn);
 }

@@ -15,11 +15,39 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 const wxWindowID VeltraneDialog::ID_StatusWindow = wxNewId();
 const wxWindowID VeltraneDialog::ID_ExitButton = wxNewId();
 
 VeltraneDialog* TheStatusDialog = nullptr;
+
+namespace {
+
+// The memory kept back for the end of a run whose memory gives out, and
+// the least room that the work's next steps need. A toolkit or a control
+// that cannot have a block ends the program on the spot or drops the text
+// it was given, so the work stops while a block as large as the text
+// shown so far can still be had: an edit control moves its text whole to
+// grow it, and a copy of the text (Copy, a screen reader) takes as much.
+// Asked for and given back at each show, a block that is never written to
+// costs address space for a moment, not memory.
+constexpr std::size_t ReserveBytes = std::size_t {16} << 20;
+constexpr std::size_t LeastHeadroomBytes = std::size_t {4} << 20;
+
+bool HeadroomLeft(std::size_t characters)
+{
+    const std::size_t bytes = std::max(LeastHeadroomBytes, characters * sizeof(wchar_t));
+    // Through a volatile, so that the compiler cannot take the block as
+    // given and leave the call out.
+    void* volatile block = std::malloc(bytes);
+    const bool left = block != nullptr;
+    std::free(block);
+    return left;
+}
+
+} // namespace
 
 VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 {
@@ -53,6 +81,8 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
     SetSizer(MainSizer);
     MainSizer->SetSizeHints(this);
 
+    MemoryReserve.reset(new (std::nothrow) char[ReserveBytes]);
+
     Connect(ID_ExitButton, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(VeltraneDialog::OnQuit),
             nullptr, this);
     Connect(wxEVT_CHAR_HOOK, wxKeyEventHandler(VeltraneDialog::OnKeyBeforeControls), nullptr, this);
@@ -69,7 +99,20 @@ void VeltraneDialog::AppendStatus(const wxString& text)
 
 void VeltraneDialog::ShowPendingStatus()
 {
-    for (std::size_t from = 0; from < PendingStatus.length();) {
+    std::size_t from = 0;
+    try {
+        AppendPendingStatus(from);
+    } catch (const std::bad_alloc&) {
+        // The pieces already in the status area are not shown again.
+        PendingStatus.erase(0, from);
+        throw;
+    }
+    PendingStatus.clear();
+}
+
+void VeltraneDialog::AppendPendingStatus(std::size_t& from)
+{
+    while (from < PendingStatus.length()) {
         // The window answers and paints between pieces.
         if (from > 0)
             PaintWhileWorking();
@@ -82,10 +125,10 @@ void VeltraneDialog::ShowPendingStatus()
             std::count(PendingStatus.begin() + from, PendingStatus.begin() + from + length, wxS('\n')));
         CountWindowCost(WindowWork::Append, pieceCost, LinesShown, added);
         LinesShown += added;
+        CharactersShown += length;
         StatusPacer.PieceAppended(length, pieceCost);
         from += length;
     }
-    PendingStatus.clear();
 }
 
 void VeltraneDialog::PaintWhileWorking()
@@ -135,6 +178,20 @@ void VeltraneDialog::PaintIfDue()
     const auto end = AppendPacer::Clock::now();
     CountWindowCost(WindowWork::Paint, end - paintStart, LinesShown);
     StatusPacer.Shown(now, end);
+    // Looked at as often as lines are shown, which is where the text grows.
+    if (!MemoryGaveOut && !HeadroomLeft(CharactersShown))
+        throw std::bad_alloc();
+}
+
+void VeltraneDialog::ReportMemoryGaveOut()
+{
+    MemoryGaveOut = true;
+    MemoryReserve.reset();
+    // Shown with the lines that wait, by EnableQuit, now that the reserve
+    // is free.
+    PendingStatus << _("out of memory: the work stopped here") << wxS('\n');
+    wxLogError(_("Veltrane ran out of memory and stopped its work. The files it had not reached, all those "
+                 "not listed in its window, were left as they were."));
 }
 
 void VeltraneDialog::EnableQuit()

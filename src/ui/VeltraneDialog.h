@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 
+#include <memory>
+
 class wxBoxSizer;
 class wxButton;
 class wxCloseEvent;
@@ -34,6 +36,11 @@ public:
     // shows what the toolkit logged meanwhile, then enables the Quit button
     // and gives it the keyboard.
     void EnableQuit();
+    // Ends the work where memory gave out (a std::bad_alloc, which Update
+    // throws itself while the work runs once the room that the rest of a
+    // run may need can no longer be had): frees the memory kept back for
+    // this, and says so in a last line and in the toolkit's log.
+    void ReportMemoryGaveOut();
     void OnQuit(wxCommandEvent& event);
     void OnKeyBeforeControls(wxKeyEvent& event);
     void OnCloseRequest(wxCloseEvent& event);
@@ -58,13 +65,21 @@ public:
 private:
     // Paints what is invalid and answers the system, leaving input queued.
     void PaintWhileWorking();
+    // Appends the lines that wait from `from` on, which it moves past each
+    // piece appended.
+    void AppendPendingStatus(std::size_t& from);
 
     // A request to close made before Quit was enabled, carried out once it
     // is.
     bool CloseRequestHeld = false;
+    // Kept back while the work runs, so that a run whose memory gives out
+    // can still show its last lines and its end.
+    std::unique_ptr<char[]> MemoryReserve;
+    bool MemoryGaveOut = false;
     wxString PendingStatus;
-    // How many lines the status area holds.
+    // How many lines, and characters, the status area holds.
     std::size_t LinesShown = 0;
+    std::size_t CharactersShown = 0;
     AppendPacer StatusPacer;
 };
 

@@ -181,7 +181,7 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
             = {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner", "--inh-caps=-all", "--"};
     }
     command.insert(command.end(), options.wrapper.begin(), options.wrapper.end());
-    command.push_back(VELTRANE_BINARY);
+    command.push_back(options.program.empty() ? std::string(VELTRANE_BINARY) : options.program);
     command.insert(command.end(), arguments.begin(), arguments.end());
 
     std::vector<char*> argv;

@@ -25,6 +25,8 @@ public:
         // same process: the program's own command line follows it.
         std::vector<std::string> wrapper;
         std::vector<std::string> extraEnvironment;
+        // Another build of the program to run, where not empty.
+        std::string program;
         std::string workingFolder;
     };
 

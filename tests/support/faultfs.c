@@ -4,7 +4,8 @@
 //   veltrane-faultfs RULES BACKING MOUNTPOINT
 //
 // runs in the foreground until unmounted. RULES holds a line per path
-// below the mount, "/path<TAB>fault fault ...", with these faults:
+// below the mount, "/path<TAB>fault fault ...", where "/folder/*" names
+// every path below the folder, with these faults:
 //
 //   stat=ERR          looking the path up fails
 //   open=ERR          opening the file fails
@@ -230,13 +231,22 @@ static void ReadRules(const char* file)
     fclose(rules);
 }
 
+// A rule's path that ends in "/*" meets every path below that folder, at
+// any depth, where no rule names the path itself: libraries far larger
+// than the rules' table.
 static const struct Rule* RuleOf(const char* path)
 {
+    const struct Rule* below = NULL;
     for (int i = 0; i < RuleCount; ++i) {
-        if (strcmp(Rules[i].path, path) == 0)
+        const char* rulePath = Rules[i].path;
+        const size_t length = strlen(rulePath);
+        if (strcmp(rulePath, path) == 0)
             return &Rules[i];
+        if (below == NULL && length >= 2 && strcmp(rulePath + length - 2, "/*") == 0
+            && strncmp(rulePath, path, length - 1) == 0 && path[length - 1] != '\0')
+            below = &Rules[i];
     }
-    return NULL;
+    return below;
 }
 
 static void Wait(int ms)

@@ -106,6 +106,7 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, answer_ms=500):
 
     reached = 0
     given_lines = 0
+    held_before = 0
     nonempty_since = None
     given = []
     previous = None
@@ -113,8 +114,15 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, answer_ms=500):
         name = "sample %d (at %d ms)" % (number, sample["at"])
         text = sample["text"]
         # The lines given only grow: once the work is done, a size given
-        # while it ran has the hidden control emptied and filled again.
-        given_lines = max(given_lines, bisect.bisect_right(ends, sample["given"]))
+        # while it ran has the hidden control replaced by an empty one and
+        # filled again. Only then does the hidden control hold less than it
+        # did: every line has been given.
+        held = bisect.bisect_right(ends, sample["given"])
+        if sample["read"] and held < held_before:
+            given_lines = len(final)
+        if sample["read"]:
+            held_before = held
+        given_lines = max(given_lines, held)
         given.append((sample["given_at"], given_lines))
         if sample["shown"] != 1:
             failures.append("%s: %d text controls were showing, not one" % (name, sample["shown"]))

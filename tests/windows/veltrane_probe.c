@@ -38,7 +38,11 @@
  * enabled, last_line_top, where the status area shows the top of its last
  * line, status_width, status_height and status_row, its client area and
  * the height of one row, and window_width and window_height, the window's
- * client area, all in pixels. Exits with 0 when it could watch the whole
+ * client area, all in pixels, and from the program's address space
+ * (walked every 250 ms while the probe waits, and when Quit is enabled):
+ * peak_private_commit_kib, least_largest_free_kib, the smallest that its
+ * largest free region fell to, address_space_kib, where its space ends,
+ * and address_space_samples. Exits with 0 when it could watch the whole
  * run, whatever it measured. */
 
 /* First: the other Windows headers use its types. */
@@ -192,6 +196,60 @@ static size_t PeakMemoryKiB(HANDLE process, size_t known)
         && counters.PeakWorkingSetSize / 1024 > known)
         return counters.PeakWorkingSetSize / 1024;
     return known;
+}
+
+/* The watched program's address space, walked region by region every
+ * ADDRESS_SPACE_INTERVAL_MS while the probe waits on it: the most private
+ * memory it had committed, and the least that its largest free region
+ * fell to, the largest block it could still have been given. */
+#define ADDRESS_SPACE_INTERVAL_MS 250
+static struct AddressSpace
+{
+    HANDLE process;
+    double next;
+    unsigned long long peakCommit, leastLargestFree, size;
+    int samples;
+} space = {NULL, 0.0, 0, 0, 0, 0};
+
+static void SampleAddressSpace(void)
+{
+    MEMORY_BASIC_INFORMATION region;
+    unsigned long long at = 0, commit = 0, largestFree = 0;
+    if (!space.process)
+        return;
+    while (VirtualQueryEx(space.process, (LPCVOID)(ULONG_PTR)at, &region, sizeof region) == sizeof region) {
+        const unsigned long long size = region.RegionSize;
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            commit += size;
+        if (region.State == MEM_FREE && size > largestFree)
+            largestFree = size;
+        at = (unsigned long long)(ULONG_PTR)region.BaseAddress + size;
+        if (size == 0 || at > (unsigned long long)(ULONG_PTR)-1)
+            break;
+    }
+    if (at == 0)
+        return;
+    if (commit > space.peakCommit)
+        space.peakCommit = commit;
+    if (space.samples == 0 || largestFree < space.leastLargestFree)
+        space.leastLargestFree = largestFree;
+    space.size = at;
+    ++space.samples;
+}
+
+static void SampleAddressSpaceWhenDue(LARGE_INTEGER start)
+{
+    if (MillisecondsSince(start) < space.next)
+        return;
+    SampleAddressSpace();
+    space.next = MillisecondsSince(start) + ADDRESS_SPACE_INTERVAL_MS;
+}
+
+static void ReportAddressSpace(void)
+{
+    printf("peak_private_commit_kib=%llu\nleast_largest_free_kib=%llu\naddress_space_kib=%llu\n"
+           "address_space_samples=%d\n",
+           space.peakCommit / 1024, space.leastLargestFree / 1024, space.size / 1024, space.samples);
 }
 
 static char* Utf8Of(const wchar_t* text, int length, int* size)
@@ -361,6 +419,31 @@ struct TailSamples
  *   answer at=MS took=MS answered=0|1
  * with when it was sent and how long the answer took (answered 0: not
  * within 5 s). */
+/* Reads the text that the control showing shows, its client area and
+ * row, and the length of the text that `holder` holds; 0 where a read was
+ * not answered. */
+static int ReadSample(struct TailSamples* samples, const struct StatusAreas* areas, HWND holder,
+                      DWORD_PTR* copied, DWORD_PTR* given, RECT* area, int* row)
+{
+    int read = 0;
+    *copied = 0;
+    *given = 0;
+    if (areas->shown) {
+        read = SendMessageTimeoutW(areas->shown, WM_GETTEXT, SAMPLE_LIMIT_CHARS + 1, (LPARAM)samples->text,
+                                   SMTO_NORMAL, ANSWER_LIMIT_MS, copied)
+            != 0;
+        GetClientRect(areas->shown, area);
+        /* Each message waits for the program's next look at its queue:
+         * the row's height, which stays, is asked for until it is known. */
+        *row = samples->rowHeight > 0 ? samples->rowHeight : RowHeight(areas->shown);
+        samples->rowHeight = *row;
+    }
+    if (holder)
+        read = SendMessageTimeoutW(holder, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, given) != 0
+            && read;
+    return read;
+}
+
 static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_INTEGER* start)
 {
     double at = MillisecondsSince(*start), givenAt;
@@ -377,20 +460,16 @@ static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_IN
         Sleep(1);
         areas = FindStatusAreas(dialog);
     }
-    holder = areas.hidden ? areas.hidden : areas.shown;
-    if (areas.shown) {
-        read = SendMessageTimeoutW(areas.shown, WM_GETTEXT, SAMPLE_LIMIT_CHARS + 1, (LPARAM)samples->text,
-                                   SMTO_NORMAL, ANSWER_LIMIT_MS, &copied)
-            != 0;
-        GetClientRect(areas.shown, &area);
-        /* Each message waits for the program's next look at its queue:
-         * the row's height, which stays, is asked for until it is known. */
-        row = samples->rowHeight > 0 ? samples->rowHeight : RowHeight(areas.shown);
-        samples->rowHeight = row;
+    /* The program may destroy a control between the search and the reads
+     * (a hidden one once the work is done): the search is asked again. */
+    for (tries = 0; tries < 3; ++tries) {
+        if (tries > 0)
+            areas = FindStatusAreas(dialog);
+        holder = areas.hidden ? areas.hidden : areas.shown;
+        read = ReadSample(samples, &areas, holder, &copied, &given, &area, &row);
+        if (read || ((!areas.shown || IsWindow(areas.shown)) && (!holder || IsWindow(holder))))
+            break;
     }
-    if (holder)
-        read = SendMessageTimeoutW(holder, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &given) != 0
-            && read;
     givenAt = MillisecondsSince(*start);
     GetClientRect(dialog, &window);
     bytes = Utf8Of(samples->text, (int)copied, &size);
@@ -476,6 +555,7 @@ static void ProbeWhenDue(struct Answers* answers, HWND dialog, LARGE_INTEGER sta
                 answer, answered);
     ++answers->probes;
     answers->next = MillisecondsSince(start) + PROBE_INTERVAL_MS;
+    SampleAddressSpaceWhenDue(start);
 }
 
 /* The status control, once it alone shows the status: the program may put
@@ -825,6 +905,7 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
     }
     doneAt = MillisecondsSince(start);
     peakKiB = PeakMemoryKiB(program->hProcess, peakKiB);
+    SampleAddressSpace();
     /* What shows the moment the work is done: a stand-in still up must
      * show the last lines. */
     if (samples) {
@@ -838,6 +919,7 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
     if (!status)
         return Fail("no one status area showed the whole status once Quit was enabled");
     wholeAt = MillisecondsSince(start);
+    SampleAddressSpace();
     if (resizePath) {
         if (!ResizeFinished(dialog, resizePath, &answers, start))
             return Fail("could not resize the finished window and read its status");
@@ -851,7 +933,9 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
         return Fail("could not read the status area's rows");
     if (withPlaces && !SaveStatusPlaces(status, textPath))
         return Fail("could not read where the status area draws its characters");
+    SampleAddressSpace();
     ReportStatusView(dialog, status);
+    ReportAddressSpace();
     printf("whole_seconds=%.3f\n", wholeAt / 1000.0);
     if (!SendMessageTimeoutW(quit, BM_CLICK, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
         return Fail("Quit did not answer a click");
@@ -912,6 +996,7 @@ int main(void)
     QueryPerformanceCounter(&start);
     if (!CreateProcessW(NULL, commandLine, NULL, NULL, waitOnly, 0, NULL, NULL, &startup, &program))
         return Fail("cannot start the program");
+    space.process = program.hProcess;
     result = waitOnly ? WaitForEnd(&program, start)
                       : WatchDialog(&program, start, arguments[first], withRows, withPlaces,
                                     withTail ? &samples : NULL, withResize ? arguments[2] : NULL);

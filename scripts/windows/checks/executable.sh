@@ -2,8 +2,9 @@
 # Sourced by scripts/windows/test-windows.sh: the executable as a file,
 # before any run: a GUI program of its architecture, importing nothing but
 # Windows system DLLs, whose resources hold the icon group AAAA with all
-# five images of resources/veltrane.ico, and a manifest asking for common
-# controls 6, DPI and long path awareness.
+# five images of resources/veltrane.ico, a manifest asking for common
+# controls 6, DPI and long path awareness, and a header that gives the
+# program the whole address space that its system can give it.
 # Expects $root and $tmp, and pass, fail, check_windows_program and
 # icon_images (scripts/lib/checks.sh). Defines check_executable ARCH EXE.
 # shellcheck disable=SC2154 # root and tmp are the caller's
@@ -20,6 +21,19 @@ check_executable() {
     mkdir -p "$out"
 
     check_windows_program "$arch" "$arch" "$exe"
+
+    # Without the large-address-aware mark 64-bit Windows gives a 32-bit
+    # program 2 GiB of address space rather than 4: room that a long run's
+    # text, with each control's copy of it, needs.
+    local characteristics
+    characteristics="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^Characteristics[[:space:]]*//p')"
+    if [ -z "$characteristics" ]; then
+        fail "$arch: no characteristics found in the PE header"
+    elif (((characteristics & 0x20) != 0)); then
+        pass "$arch: the PE header marks it large-address-aware (characteristics $characteristics)"
+    else
+        fail "$arch: the PE header does not mark it large-address-aware (characteristics $characteristics)"
+    fi
 
     local dlls dll foreign=()
     dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')"

@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # Sourced by scripts/windows/test-windows.sh: folder trees that make a walk go
-# round, and paths longer than the 260 characters that Windows allows
-# unless a path is in its extended form. Wine shows a Unix link to a folder
-# as Windows shows a junction or a link to a folder.
+# round, paths longer than the 260 characters that Windows allows
+# unless a path is in its extended form, and a tree as deep as a path can
+# go under Wine. Wine shows a Unix link to a folder as Windows shows a
+# junction or a link to a folder.
 # Expects $tmp; uses pass, fail, hex_bytes and the headers
 # (scripts/lib/checks.sh), scripts/windows/wine-session.sh and
 # scripts/windows/wine-probe.sh. Defines check_walks ARCH BUILD.
@@ -88,4 +89,20 @@ check_walks() {
     done
     check_walk_of "$arch" "$build" "paths of more than 260 characters ($(windows_path "$folder/patch7.syx" | wc -c))" \
         "$trees/long" "${lines[@]}"
+
+    # Windows takes paths of 32,767 characters in the extended form, but
+    # Wine hands each one to Linux whole, through the prefix's link of the
+    # drive (dosdevices/z:), and Linux opens none of more than 4,095 bytes:
+    # folders down to there, a file at the bottom whose path is within a
+    # few bytes of that limit. Names of eight letters keep the
+    # levels to a few hundred: Wine's own work per level grows with the
+    # path, and the Linux tests walk thousands of levels by the same code.
+    local top="$trees/depth" bottom=/bottom.syx name=/dddddddd drive="${WINEPREFIX:?}/dosdevices/z:" room levels
+    room=$((4095 - ${#drive} - ${#top} - ${#bottom}))
+    levels=$((room / ${#name}))
+    folder="$top$(printf "$name%.0s" $(seq "$levels"))"
+    mkdir -p "$folder"
+    old_header >"$folder$bottom"
+    check_walk_of "$arch" "$build" "a tree of $levels folders, its deepest path of $((${#drive} + ${#folder} + ${#bottom})) bytes as Wine opens it" \
+        "$top" "bottom.syx: successfully changed"
 }
