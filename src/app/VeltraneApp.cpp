@@ -40,7 +40,9 @@ bool VeltraneApp::OnInit()
         }
     }
 
-    dialog.EnableQuit();
-    dialog.ShowModal();
+    if (dialog.EnableQuit())
+        dialog.ShowModal();
+    else
+        ForgetToolkitLog();
     return false;
 }

@@ -13,6 +13,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -127,7 +128,7 @@ void VeltraneDialog::Update()
     StatusPacer.Shown(now, end);
 }
 
-void VeltraneDialog::EnableQuit()
+bool VeltraneDialog::EnableQuit()
 {
     ShowPendingStatus();
     // Whatever stood in for the status area while the work ran goes first:
@@ -140,28 +141,39 @@ void VeltraneDialog::EnableQuit()
     // moment the work is done, before the report could be read.
     if (DropHeldInput(*this))
         CloseRequestHeld = true;
+    // A close asked during the work is carried out now, not from the modal
+    // loop: GTK lays out every line of the status area before the loop
+    // gets to it.
+    if (CloseRequestHeld)
+        return false;
     // What the toolkit logged is shown before Quit is enabled, not at the
     // modal loop's first idle: a key pressed the moment Quit looks enabled
     // would otherwise close the toolkit's message box unread, which takes
     // Enter as its own.
     wxLog::FlushActive();
+    if (CloseRequestHeld)
+        return false;
     ExitButton->Enable(true);
     // Enter, Space and Esc then end the program as a click on Quit does.
     ExitButton->SetDefault();
     ExitButton->SetFocus();
-    if (CloseRequestHeld)
-        CallAfter([this] { Close(false); });
+    return true;
 }
 
 void VeltraneDialog::OnCloseRequest(wxCloseEvent& event)
 {
     // A close request that comes before the dialog's modal loop runs (the
-    // window manager's, which the message box of the toolkit's log hands
-    // on from its own loop) would merely hide a dialog that is not modal
-    // yet; it is carried out once the modal loop runs.
+    // window manager's, which the log box hands on from its own loop)
+    // would merely hide a dialog that is not modal yet: it is held, and
+    // carried out as soon as EnableQuit returns, with the log box closed.
     if (!IsModal() && event.CanVeto()) {
         CloseRequestHeld = true;
         event.Veto();
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = wxDynamicCast(window, wxDialog);
+            if (box != nullptr && box != this && box->IsModal())
+                box->EndModal(wxID_CANCEL);
+        }
         return;
     }
     event.Skip();

@@ -32,8 +32,11 @@ public:
     void ShowPendingStatus();
     // Shows every line, drops the clicks and keys held while the work ran,
     // shows what the toolkit logged meanwhile, then enables the Quit button
-    // and gives it the keyboard.
-    void EnableQuit();
+    // and gives it the keyboard, and returns true: the dialog's modal loop
+    // is to run. Where the user asked to close the window during the work,
+    // or while the log was shown, returns false at once instead, the log
+    // not shown or closed: the program is to end now.
+    bool EnableQuit();
     void OnQuit(wxCommandEvent& event);
     void OnKeyBeforeControls(wxKeyEvent& event);
     void OnCloseRequest(wxCloseEvent& event);

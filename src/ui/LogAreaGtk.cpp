@@ -1,0 +1,54 @@
+#include "LogArea.h"
+
+#include <wx/string.h>
+#include <wx/textctrl.h>
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+
+namespace {
+
+GtkTextBuffer* BufferOf(wxTextCtrl& control)
+{
+    return gtk_text_view_get_buffer(GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(control.GetHandle()))));
+}
+
+} // namespace
+
+// A text buffer has no size limit.
+void PrepareLogArea(wxTextCtrl& /*control*/)
+{
+}
+
+// GTK refuses a whole insert that is not valid UTF-8: what is no character
+// (a surrogate's code) becomes U+FFFD.
+void AppendLogLine(LogLines& text, const wxString& entry)
+{
+    static_assert(sizeof(wchar_t) == 4, "GTK's wchar_t holds whole characters");
+    char utf8[6];
+    for (const wchar_t* at = entry.wc_str(); *at != L'\0'; ++at) {
+        auto code = static_cast<std::uint32_t>(*at);
+        if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF)
+            code = 0xFFFD;
+        text.append(utf8, static_cast<std::size_t>(g_unichar_to_utf8(code, utf8)));
+    }
+    text += '\n';
+}
+
+// Inserted into the buffer at its end, which moves neither the cursor nor
+// the selection, and so scrolls nothing.
+void AppendToLogArea(wxTextCtrl& control, const LogLines& text, std::size_t from, std::size_t length)
+{
+    GtkTextBuffer* buffer = BufferOf(control);
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_insert(buffer, &end, text.data() + from, static_cast<gint>(length));
+}
+
+// GTK keeps its own copy of the UTF-8 text, with no wide copy between.
+void CopyLogText(wxWindow& /*owner*/, const LogLines& text)
+{
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(),
+                           static_cast<gint>(text.size()));
+}
