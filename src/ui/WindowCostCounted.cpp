@@ -77,6 +77,12 @@ void ReportWindowCost()
                 out, "work_end_ns=%lld\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count()));
+            // And by the system clock, which the benchmark's probe under
+            // Wine reads.
+            std::fprintf(
+                out, "work_end_unix_ms=%.0f\n",
+                std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+                    .count());
             std::fprintf(out, "work_ms=%.3f\n", Milliseconds(end - FirstCount));
             std::fprintf(out, "append_ms=%.3f\nappends=%ld\ndearest_append_ms=%.3f\n",
                          Milliseconds(Appends.total), Appends.count, Milliseconds(Appends.dearest));
