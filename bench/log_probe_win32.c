@@ -10,7 +10,8 @@
  *     for the end.
  *   log_probe_win32.exe close PROGRAM [ARGUMENT...]
  *     Starts PROGRAM and, once its window shows, asks it to close as its
- *     close box does (WM_SYSCOMMAND SC_CLOSE); waits up to 60 s for the end.
+ *     close box does (WM_SYSCOMMAND SC_CLOSE), and waits for the end; a log
+ *     box that it waits on is closed with its OK after 30 s.
  *
  * Prints NAME=VALUE lines, times in ms since 1970 by the system clock,
  * which the program's stamp of its work's end reads too: box_shown_ms and
@@ -180,6 +181,7 @@ static int WatchRefused(PROCESS_INFORMATION* program)
 static int WatchClose(PROCESS_INFORMATION* program)
 {
     HWND dialog = NULL;
+    double boxAt = -1.0;
     const double limit = NowMs() + 60000.0;
     while (!(dialog = FindTop(program->dwProcessId, L"Veltrane")) && NowMs() < limit) {
         if (WaitForSingleObject(program->hProcess, 0) == WAIT_OBJECT_0)
@@ -189,9 +191,21 @@ static int WatchClose(PROCESS_INFORMATION* program)
     if (!dialog)
         return Fail("the program's window did not show");
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    if (WaitForSingleObject(program->hProcess, 15 * 60 * 1000) != WAIT_OBJECT_0) {
-        printf("exit_ms=-1\n");
-        return 0;
+    /* The work may take minutes; a log box that the program waits on is
+     * given 30 s, then closed with its OK. */
+    while (WaitForSingleObject(program->hProcess, 20) != WAIT_OBJECT_0) {
+        HWND box = FindTop(program->dwProcessId, L"Veltrane Error");
+        if (box && boxAt < 0.0)
+            boxAt = NowMs();
+        if (box && NowMs() - boxAt > 30000.0) {
+            HWND ok = FindChildOf(box, L"Button", L"OK");
+            DWORD_PTR answer;
+            printf("exit_ms=-1\n");
+            if (ok)
+                SendMessageTimeoutW(ok, BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &answer);
+            WaitForSingleObject(program->hProcess, 60000);
+            return 0;
+        }
     }
     printf("exit_ms=%.0f\n", NowMs());
     return 0;

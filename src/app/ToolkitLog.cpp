@@ -1,7 +1,6 @@
 #include "ToolkitLog.h"
 
 #include "convert/ExactFileNames.h"
-#include "ui/LogArea.h"
 #include "ui/LogEntriesDialog.h"
 
 #include <wx/app.h>
@@ -15,24 +14,19 @@ namespace {
 class LogShowingEveryEntry : public wxLog
 {
 public:
-    void Forget()
-    {
-        Entries.clear();
-        Lines = 0;
-    }
+    void Forget() { Entries = LogLines(); }
 
     void Flush() override
     {
         wxLog::Flush();
-        if (Lines == 0)
+        if (Entries.Count == 0)
             return;
         // Taken first: the dialog's own loop flushes the log again.
         LogLines entries = std::move(Entries);
-        const std::size_t lines = Lines;
         Forget();
         // Titled as the toolkit's own log titles what it shows.
         const wxString title = wxString::Format(_("%s Error"), wxTheApp->GetAppDisplayName());
-        LogEntriesDialog dialog(wxTheApp->GetTopWindow(), title, std::move(entries), lines);
+        LogEntriesDialog dialog(wxTheApp->GetTopWindow(), title, std::move(entries));
         dialog.ShowModal();
     }
 
@@ -44,13 +38,11 @@ protected:
     {
         if (level > wxLOG_Message)
             return;
-        AppendLogLine(Entries, ReadableFileName(message));
-        ++Lines;
+        AddLogEntry(Entries, ReadableFileName(message));
     }
 
 private:
     LogLines Entries;
-    std::size_t Lines = 0;
 };
 
 LogShowingEveryEntry* TheLog = nullptr;

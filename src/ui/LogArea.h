@@ -2,6 +2,7 @@
 #define VELTRANE_UI_LOGAREA_H
 
 #include <cstddef>
+#include <deque>
 #include <string>
 
 class wxString;
@@ -11,31 +12,32 @@ class wxWindow;
 // What the log box needs of its text control and of the clipboard beyond
 // the toolkit's portable calls; each platform has its own file.
 //
-// The log's entries are kept as one text, a line each, in what the
-// platform's text control takes without a conversion: UTF-8 for GTK,
-// UTF-16 with the edit control's CR LF line ends for Windows. A refused
-// share can log a million entries, and the toolkit's own log keeps each as
-// a wide string with a time stamp.
+// The log's entries are kept in what the platform's text control takes
+// without a conversion: UTF-8 for GTK, UTF-16 with the edit control's
+// CR LF line ends for Windows. A refused share can log a million entries,
+// and the toolkit's own log keeps each as a wide string with a time stamp.
 #ifdef __WXMSW__
-using LogLines = std::wstring;
+using LogChar = wchar_t;
 #else
-using LogLines = std::string;
+using LogChar = char;
 #endif
+using LogBlock = std::basic_string<LogChar>;
 
 // Lets the multi-line `control` hold any amount of text: a control's
 // default limit would cut a long log short.
 void PrepareLogArea(wxTextCtrl& control);
 
-// Adds `entry` to the end of `text` as one line.
-void AppendLogLine(LogLines& text, const wxString& entry);
+// Adds `entry` to the end of `block` as one line.
+void AppendLogLine(LogBlock& block, const wxString& entry);
 
 // Appends `length` characters of `text` from `from` on at the very end of
 // the multi-line `control`, leaving its selection, cursor and scrolling as
 // the user left them.
-void AppendToLogArea(wxTextCtrl& control, const LogLines& text, std::size_t from, std::size_t length);
+void AppendToLogArea(wxTextCtrl& control, const LogBlock& text, std::size_t from, std::size_t length);
 
-// Puts the whole of `text` on the clipboard as the platform's text, for
-// `owner`'s program.
-void CopyLogText(wxWindow& owner, const LogLines& text);
+// Puts on the clipboard, as the platform's text, for `owner`'s program,
+// the whole text of `control` followed by `rest` from `from` on: the
+// entries that the control holds and those still to come.
+void CopyLogText(wxWindow& owner, wxTextCtrl& control, const std::deque<LogBlock>& rest, std::size_t from);
 
 #endif

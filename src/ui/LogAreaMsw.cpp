@@ -11,17 +11,17 @@ void PrepareLogArea(wxTextCtrl& control)
     control.SetMaxLength(0);
 }
 
-void AppendLogLine(LogLines& text, const wxString& entry)
+void AppendLogLine(LogBlock& block, const wxString& entry)
 {
-    text.append(entry.wc_str(), entry.length());
-    text += L"\r\n";
+    block.append(entry.wc_str(), entry.length());
+    block += L"\r\n";
 }
 
 // The edit control's own append (EM_REPLACESEL at the end) moves the
 // selection there and scrolls to it: both are put back as they were, with
 // drawing held meanwhile, so that a user reading or selecting the entries
 // is left where they were.
-void AppendToLogArea(wxTextCtrl& control, const LogLines& text, std::size_t from, std::size_t length)
+void AppendToLogArea(wxTextCtrl& control, const LogBlock& text, std::size_t from, std::size_t length)
 {
     const HWND edit = static_cast<HWND>(control.GetHWND());
     DWORD start = 0;
@@ -41,23 +41,37 @@ void AppendToLogArea(wxTextCtrl& control, const LogLines& text, std::size_t from
     ::InvalidateRect(edit, nullptr, TRUE);
 }
 
-void CopyLogText(wxWindow& owner, const LogLines& text)
+// Read from the control straight into the clipboard's block: the one copy.
+void CopyLogText(wxWindow& owner, wxTextCtrl& control, const std::deque<LogBlock>& rest, std::size_t from)
 {
-    const HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    auto* chars = block != nullptr ? static_cast<wchar_t*>(::GlobalLock(block)) : nullptr;
+    const HWND edit = static_cast<HWND>(control.GetHWND());
+    const std::size_t shown = static_cast<std::size_t>(::GetWindowTextLengthW(edit));
+    std::size_t length = shown;
+    std::size_t skip = from;
+    for (const LogBlock& block : rest) {
+        length += block.size() - skip;
+        skip = 0;
+    }
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t));
+    auto* chars = memory != nullptr ? static_cast<wchar_t*>(::GlobalLock(memory)) : nullptr;
     if (chars == nullptr) {
-        if (block != nullptr)
-            ::GlobalFree(block);
+        if (memory != nullptr)
+            ::GlobalFree(memory);
         return;
     }
-    std::memcpy(chars, text.data(), text.size() * sizeof(wchar_t));
-    chars[text.size()] = L'\0';
-    ::GlobalUnlock(block);
+    wchar_t* at = chars + ::GetWindowTextW(edit, chars, static_cast<int>(shown + 1));
+    for (const LogBlock& block : rest) {
+        std::memcpy(at, block.data() + from, (block.size() - from) * sizeof(wchar_t));
+        at += block.size() - from;
+        from = 0;
+    }
+    *at = L'\0';
+    ::GlobalUnlock(memory);
     if (::OpenClipboard(static_cast<HWND>(owner.GetHWND()))) {
-        const bool taken = ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        const bool taken = ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
         ::CloseClipboard();
         if (taken)
             return;
     }
-    ::GlobalFree(block);
+    ::GlobalFree(memory);
 }

@@ -19,15 +19,19 @@ wxRect ScreenAreaOf(const wxWindow* window)
 
 // The length of the piece of `text` from `from` on that ends with the last
 // line break within `limit` characters, or with the first one after them.
-std::size_t PieceOfLogLines(const LogLines& text, std::size_t from, std::size_t limit)
+std::size_t PieceOfLogLines(const LogBlock& text, std::size_t from, std::size_t limit)
 {
     if (text.size() - from <= limit)
         return text.size() - from;
     std::size_t end = text.rfind('\n', from + limit - 1);
-    if (end == LogLines::npos || end < from)
+    if (end == LogBlock::npos || end < from)
         end = text.find('\n', from + limit);
-    return end == LogLines::npos ? text.size() - from : end + 1 - from;
+    return end == LogBlock::npos ? text.size() - from : end + 1 - from;
 }
+
+// Large enough that a piece seldom needs more than one block, small enough
+// to be a small part of a long log.
+constexpr std::size_t BlockLength = 1 << 20;
 
 // Between pieces the window handles what came meanwhile and paints, and GTK
 // lays out what it was given, as it does only when nothing more urgent
@@ -36,11 +40,21 @@ constexpr int FillGapMs = 10;
 
 } // namespace
 
-LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, LogLines entries,
-                                   std::size_t lines)
+void AddLogEntry(LogLines& lines, const wxString& entry)
+{
+    // Blocks are reserved whole, so that none grows by copying itself.
+    if (lines.Blocks.empty() || lines.Blocks.back().size() >= BlockLength) {
+        lines.Blocks.emplace_back();
+        lines.Blocks.back().reserve(BlockLength + 1024);
+    }
+    AppendLogLine(lines.Blocks.back(), entry);
+    ++lines.Count;
+}
+
+LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, LogLines entries)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
-    , Entries(std::move(entries))
+    , Rest(std::move(entries.Blocks))
     , FillTimer(this)
 {
     const wxRect area = ScreenAreaOf(parent);
@@ -48,7 +62,7 @@ LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, LogL
     const int charHeight = std::max(1, GetCharHeight());
     // Room for a path or two a line, and for every entry up to what the
     // screen holds; the text scrolls past that.
-    const int rows = static_cast<int>(std::min<std::size_t>(lines + 1, 30));
+    const int rows = static_cast<int>(std::min<std::size_t>(entries.Count + 1, 30));
     const wxSize wanted(std::min(90 * charWidth, area.width * 3 / 4), std::max(4, rows) * charHeight);
 
     EntriesText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wanted,
@@ -98,12 +112,19 @@ LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, LogL
 
 void LogEntriesDialog::AppendPiece()
 {
-    const std::size_t length = PieceOfLogLines(Entries, Appended, Pacer.PieceLength());
+    if (Rest.empty())
+        return;
+    const LogBlock& block = Rest.front();
+    const std::size_t length = PieceOfLogLines(block, Appended, Pacer.PieceLength());
     const auto start = AppendPacer::Clock::now();
-    AppendToLogArea(*EntriesText, Entries, Appended, length);
+    AppendToLogArea(*EntriesText, block, Appended, length);
     Pacer.PieceAppended(length, AppendPacer::Clock::now() - start);
     Appended += length;
-    if (Appended < Entries.size())
+    if (Appended == block.size()) {
+        Rest.pop_front();
+        Appended = 0;
+    }
+    if (!Rest.empty())
         FillTimer.StartOnce(FillGapMs);
 }
 
@@ -114,5 +135,5 @@ void LogEntriesDialog::OnFill(wxTimerEvent& /*event*/)
 
 void LogEntriesDialog::OnCopy(wxCommandEvent& /*event*/)
 {
-    CopyLogText(*this, Entries);
+    CopyLogText(*this, *EntriesText, Rest, Appended);
 }

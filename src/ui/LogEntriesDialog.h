@@ -7,9 +7,23 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <deque>
+
 class wxCommandEvent;
 class wxTextCtrl;
 class wxTimerEvent;
+
+// The entries of a log, a line each, in blocks of whole lines: the log box
+// hands each block to its control and frees it, so that the entries are
+// held twice only a block at a time.
+struct LogLines
+{
+    std::deque<LogBlock> Blocks;
+    std::size_t Count = 0;
+};
+
+// Adds `entry` to `lines` as one line.
+void AddLogEntry(LogLines& lines, const wxString& entry);
 
 // Every entry of the toolkit's log in one dialog, in the order they were
 // logged, a line each, in a read-only text that scrolls and can be
@@ -25,8 +39,7 @@ class wxTimerEvent;
 class LogEntriesDialog : public wxDialog
 {
 public:
-    // `entries` holds `lines` entries, a line each.
-    LogEntriesDialog(wxWindow* parent, const wxString& title, LogLines entries, std::size_t lines);
+    LogEntriesDialog(wxWindow* parent, const wxString& title, LogLines entries);
 
 private:
     // Appends the next piece of the entries, and asks for the one after.
@@ -34,7 +47,8 @@ private:
     void OnFill(wxTimerEvent& event);
     void OnCopy(wxCommandEvent& event);
 
-    LogLines Entries;
+    // What the control does not hold yet: the first block from Appended on.
+    std::deque<LogBlock> Rest;
     std::size_t Appended = 0;
     wxTextCtrl* EntriesText;
     AppendPacer Pacer;
