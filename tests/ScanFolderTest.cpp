@@ -1,8 +1,13 @@
 #include "convert/ScanFolder.h"
 
+#include "convert/TraverserTE.h"
+
+#include "support/RunningProgram.h"
 #include "support/StatusDialogFixture.h"
 
 #include <sys/stat.h>
+
+#include <wx/dir.h>
 
 #include <algorithm>
 #include <map>
@@ -108,6 +113,36 @@ TEST_F(ScanFolderTest, FolderArgumentWithTrailingSeparatorIsWalked)
     folder.Write("sub/a.syx", OldHeader());
     ScanFolder(wxString::FromUTF8((folder.Path().string() + "/").c_str()));
     EXPECT_EQ(StatusText(), "a.syx: successfully changed\n");
+}
+
+// The program walks with its own WalkFolder; the toolkit's wxDir::Traverse,
+// given the same visitor, must give the same lines in the same order on a
+// tree without links, so that the toolkit's walk checks the program's.
+// Nothing here is written, so both walks meet the same files.
+TEST_F(ScanFolderTest, TheToolkitsTraversalWithTheVisitorGivesTheSameLines)
+{
+    folder.Write("new.syx", NewHeader());
+    folder.Write("Foreign.SYX", Bytes({0xF0, 0x41, 0x10, 0x42}));
+    folder.Write("short.Syx", Bytes({0xF0, 0x00}));
+    folder.Write("notes.txt", OldHeader());
+    folder.Write("x.syx.bak", OldHeader());
+    folder.Write(".syx", OldHeader());
+    folder.Write(".hidden.syx", NewHeader());
+    folder.Write(".hidden/inside.syx", NewHeader());
+    folder.Write("y.syx/in-folder.sYX", NewHeader());
+    folder.Write("a/b/c/deep.syx", Bytes({0x00, 0x00, 0x00, 0x00}));
+    folder.Write("a/b/sibling.syx", NewHeader());
+    folder.Write("a/second.SyX", NewHeader());
+    folder.MakeFolder("a/empty");
+
+    ScanFolder(folder.Path().c_str());
+    const std::string walked = StatusText();
+    ASSERT_EQ(CountLines(walked), 10);
+
+    TraverserTE visitor;
+    wxDir(folder.Path().c_str()).Traverse(visitor, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    EXPECT_EQ(StatusText(), walked + walked);
+    EXPECT_EQ(ReadAll(folder / "notes.txt"), OldHeader());
 }
 
 } // namespace

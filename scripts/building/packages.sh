@@ -3,7 +3,7 @@
 # of each job, as arrays, and where Debian keeps the toolkit's licence.
 # Expects nothing and only defines.
 # shellcheck disable=SC2034
-BUILD_PACKAGES=(g++ make cmake pkg-config libwxgtk3.2-dev libgtk-3-dev)
+BUILD_PACKAGES=(g++ make cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libfribidi-dev)
 TEST_PACKAGES=(libgtest-dev clang-format libgtk-3-dev libx11-dev libatspi2.0-dev at-spi2-core dbus
                xvfb xauth xdotool util-linux procps locales imagemagick
                desktop-file-utils appstream shared-mime-info libxml2-utils man-db groff-base

@@ -13,9 +13,9 @@
 #                            starts COMMAND in the background, its output
 #                            to LOG
 #   wait_for_job NAME WHAT   waits for the job NAME, at most
-#                            $VELTRANE_JOB_WAIT_SECONDS (3600 by default:
-#                            the longest job, the toolkits on a fresh
-#                            machine of 2 cores, takes about 20 minutes);
+#                            $VELTRANE_JOB_WAIT_SECONDS (3600 by default,
+#                            well past the longest job, the toolkits on a
+#                            fresh machine of 2 cores: bench/RESULTS.md);
 #                            when it failed or is still running then,
 #                            shows the end of its log and exits, else
 #                            shows the whole log

@@ -7,12 +7,25 @@
 #include "ui/VeltraneDialog.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 
 // Each platform's entry point and start-up (Initialize) are in its
 // ProgramEntry file.
 IMPLEMENT_APP_NO_MAIN(VeltraneApp)
+
+namespace {
+
+// A path that ends in a separator names a folder, and no file is one, as
+// the system's own open of such a path says; wxFileExists looks past the
+// separator, and the file's name would then be empty.
+bool EndsWithSeparator(const wxString& argument)
+{
+    return !argument.empty() && wxFileName::IsPathSeparator(argument.Last());
+}
+
+} // namespace
 
 bool VeltraneApp::OnInit()
 {
@@ -31,7 +44,7 @@ bool VeltraneApp::OnInit()
     } else {
         for (int i = 1; i < argc; ++i) {
             const wxString argument = argv[i];
-            if (wxFileExists(argument))
+            if (wxFileExists(argument) && !EndsWithSeparator(argument))
                 ConvertFile(argument);
             else if (wxDirExists(argument))
                 ScanFolder(argument);

@@ -24,8 +24,12 @@ wxString StringFromFileNameBytes(const char* bytes);
 // The same for a name that may hold any byte, as a folder listing gives it.
 wxString StringFromFileNameBytes(const std::string& bytes);
 
-// The same string as it is shown to the user: valid UTF-8 as text, other
-// bytes as \xNN, and a backslash as \\ so that the two cannot be confused.
+// The same string as it is shown to the user, in a line of its own words
+// (ReadableCharacters.h): what would end or reorder the line as \uXXXX;
+// here also other bytes than UTF-8 as \xNN, and a backslash as \\ so that
+// a name's own text cannot pass for either. A character of the block that
+// carries the other bytes is valid UTF-8, and shows as itself. On Windows
+// a lone surrogate shows as \uXXXX, and the separator as it is.
 wxString ReadableFileName(const wxString& name);
 
 #endif

@@ -1,5 +1,6 @@
 #include "ExactFileNames.h"
 
+#include "ReadableCharacters.h"
 #include "Utf8.h"
 
 #include <wx/strconv.h>
@@ -164,21 +165,41 @@ wxString ReadableFileName(const wxString& name)
     bool plain = true;
     for (wxString::const_iterator it = name.begin(); plain && it != name.end(); ++it) {
         const wchar_t c = static_cast<wchar_t>((*it).GetValue());
-        plain = !IsByteEscape(c) && c != L'\\';
+        plain = !IsByteEscape(c) && c != L'\\' && !IsEscapedForLine(static_cast<std::uint32_t>(c));
     }
     if (plain)
         return name;
 
+    const std::wstring units = name.ToStdWstring();
     wxString readable;
-    readable.reserve(name.length());
-    for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
-        const wchar_t c = static_cast<wchar_t>((*it).GetValue());
-        if (IsByteEscape(c))
-            readable += wxString::Format("\\x%02X", static_cast<unsigned>(c - ByteEscapeBase));
-        else if (c == L'\\')
+    readable.reserve(units.size());
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        const wchar_t c = units[at];
+        if (IsByteEscape(c)) {
+            // A character of the escape block itself comes in as the
+            // escapes of its own bytes, which are well-formed UTF-8 as no
+            // undecodable bytes are: it is shown as the character it is.
+            unsigned char bytes[4];
+            std::size_t count = 0;
+            while (count < 4 && at + count < units.size() && IsByteEscape(units[at + count])) {
+                bytes[count] = static_cast<unsigned char>(units[at + count] - ByteEscapeBase);
+                ++count;
+            }
+            wchar_t decoded;
+            const std::size_t used = Utf8SequenceAt(bytes, count, &decoded);
+            if (used > 1 && IsByteEscape(decoded)) {
+                readable += decoded;
+                at += used - 1;
+            } else {
+                readable += wxString::Format("\\x%02X", static_cast<unsigned>(c - ByteEscapeBase));
+            }
+        } else if (c == L'\\') {
             readable += "\\\\";
-        else
-            readable += *it;
+        } else if (IsEscapedForLine(static_cast<std::uint32_t>(c))) {
+            AppendCodeEscape(static_cast<std::uint32_t>(c), readable);
+        } else {
+            readable += c;
+        }
     }
     return readable;
 }

@@ -16,7 +16,9 @@ class wxString;
 // the tree cannot make it go round; and it keeps no more than one listing
 // open per level, without recursion, so a deep tree cannot exhaust the
 // stack. A folder that cannot be opened or listed is reported, and the
-// walk goes on. The walk's rules are the same everywhere; only the system
+// walk goes on. No event loop runs meanwhile: the walk gives the window
+// its turns, telling the visitor of every entry it lists (EntryPassed),
+// whether the entry gives a status line or not. The walk's rules are the same everywhere; only the system
 // calls under them are each platform's own (FolderAccess.h).
 void WalkFolder(const wxString& path, TraverserTE& visitor);
 

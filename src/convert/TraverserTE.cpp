@@ -43,15 +43,14 @@ wxDirTraverseResult TraverserTE::OnOpenError(const wxString& path)
 void TraverserTE::EntryPassed()
 {
     // The dialog reads the clock to know whether a look is due, and a look
-    // is due every 50 ms, in which a walk lists thousands of entries
-    // (bench/RESULTS.md): the clock is asked every few entries, not for
-    // each, which keeps the look's cost out of sight however a system
-    // reads its clock.
+    // is due every 50 ms, in which a walk lists a great many entries: the
+    // clock is asked every few entries, not for each, which keeps the
+    // look's cost out of sight however a system reads its clock.
     constexpr unsigned EntriesPerLook = 8;
     if (++EntriesSinceLook < EntriesPerLook)
         return;
     EntriesSinceLook = 0;
-    TheStatusDialog->Update();
+    TheStatusDialog->PaintIfDue();
 }
 
 bool TraverserTE::WantsFile(const wxString& name) const

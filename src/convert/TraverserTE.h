@@ -30,13 +30,15 @@ public:
     // error code; the walk goes on.
     void ReportRefusedFolder(const wxString& path, unsigned long error);
     // Called for every entry that the walk lists: no event loop runs while
-    // it works, so the window looks at its queue from here, at its pace.
+    // it works, so the window gets its turns from here, when they are due
+    // (VeltraneDialog::PaintIfDue).
     void EntryPassed();
 
     // The rest of wxDirTraverser's interface, for wxDir::Traverse, which
-    // the program does not use (FolderWalk.h says why): OnFile converts a
-    // .syx file, OnDir enters every folder, OnOpenError reports the folder
-    // with the system's last error.
+    // the program does not use (FolderWalk.h says why) but its tests do,
+    // so that the toolkit's walk checks the program's on trees it can
+    // walk: OnFile converts a .syx file, OnDir enters every folder,
+    // OnOpenError reports the folder with the system's last error.
     wxDirTraverseResult OnFile(const wxString& path) override;
     wxDirTraverseResult OnDir(const wxString& path) override;
     wxDirTraverseResult OnOpenError(const wxString& path) override;

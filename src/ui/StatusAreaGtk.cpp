@@ -3,10 +3,12 @@
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
+#include <fribidi.h>
 #include <gtk/gtk.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -74,9 +76,9 @@ gboolean StopFollowing(gpointer data)
 }
 
 // The text as UTF-8, which is what GTK takes. The toolkit's own
-// conversion costs a third of an append of plain file names, more than
-// GTK's insert spends on the same characters; this one is a plain loop
-// over GLib's encoding of one character.
+// conversion costs more than GTK's insert spends on the same characters
+// (bench/RESULTS.md); this one is a plain loop over GLib's encoding of
+// one character.
 // What is no character (a surrogate's code) becomes U+FFFD, since GTK
 // refuses a whole insert that is not valid UTF-8. Returns the length.
 std::size_t ToUtf8(const wchar_t* begin, std::size_t length, std::unique_ptr<char[]>& utf8)
@@ -91,6 +93,44 @@ std::size_t ToUtf8(const wchar_t* begin, std::size_t length, std::unique_ptr<cha
         out += g_unichar_to_utf8(code, out);
     }
     return static_cast<std::size_t>(out - utf8.get());
+}
+
+// The direction of the first letter between `begin` and `end`, as Pango
+// finds a paragraph's; neutral where there is none.
+PangoDirection FirstStrongDirection(const char* begin, const char* end)
+{
+    for (const char* at = begin; at < end; at = g_utf8_next_char(at)) {
+        const FriBidiCharType type = fribidi_get_bidi_type(g_utf8_get_char(at));
+        if (FRIBIDI_IS_LETTER(type))
+            return FRIBIDI_IS_RTL(type) ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR;
+    }
+    return PANGO_DIRECTION_NEUTRAL;
+}
+
+// GTK sets each line's direction by its first letter, so a line whose name
+// begins with a right-to-left letter would be turned around: the name on
+// the right, its suffix on its left. Such a line begins with a
+// left-to-right mark, which shows nothing. It is the only such mark in the
+// text: a name's own shows escaped. (Text that GTK hides would not do:
+// the layout of a line sees only what shows.)
+void InsertLeftToRight(GtkTextBuffer* buffer, GtkTextIter& end, const char* utf8, std::size_t bytes)
+{
+    static const char LeftToRightMark[] = "\u200E";
+    const char* const stop = utf8 + bytes;
+    const char* pending = utf8;
+    for (const char* line = utf8; line < stop;) {
+        const auto* lineEnd
+            = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(stop - line)));
+        if (lineEnd == nullptr)
+            lineEnd = stop;
+        if (FirstStrongDirection(line, lineEnd) == PANGO_DIRECTION_RTL) {
+            gtk_text_buffer_insert(buffer, &end, pending, static_cast<gint>(line - pending));
+            gtk_text_buffer_insert(buffer, &end, LeftToRightMark, -1);
+            pending = line;
+        }
+        line = lineEnd + 1;
+    }
+    gtk_text_buffer_insert(buffer, &end, pending, static_cast<gint>(stop - pending));
 }
 
 } // namespace
@@ -112,7 +152,7 @@ void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t f
     gtk_text_buffer_get_end_iter(buffer, &end);
     std::unique_ptr<char[]> utf8;
     const std::size_t bytes = ToUtf8(text.wc_str() + from, length, utf8);
-    gtk_text_buffer_insert(buffer, &end, utf8.get(), static_cast<gint>(bytes));
+    InsertLeftToRight(buffer, end, utf8.get(), bytes);
 
     // The cursor follows text inserted where it stands; it is placed,
     // which makes GTK lay out its line, only when it stood elsewhere. The

@@ -65,7 +65,7 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
 void VeltraneDialog::AppendStatus(const wxString& text)
 {
     PendingStatus << text << wxS('\n');
-    Update();
+    PaintIfDue();
 }
 
 void VeltraneDialog::ShowPendingStatus()
@@ -103,6 +103,16 @@ void VeltraneDialog::PaintWhileWorking()
 }
 
 void VeltraneDialog::Update()
+{
+    if (IsModal()) {
+        ShowPendingStatus();
+        wxDialog::Update();
+        return;
+    }
+    PaintWhileWorking();
+}
+
+void VeltraneDialog::PaintIfDue()
 {
     if (IsModal()) {
         ShowPendingStatus();

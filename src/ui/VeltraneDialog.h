@@ -41,10 +41,15 @@ public:
     void OnKeyBeforeControls(wxKeyEvent& event);
     void OnCloseRequest(wxCloseEvent& event);
 
-    // Repaints at once, as far as it is worth it: while the work runs,
-    // the window answers and paints every few dozen milliseconds and shows
-    // the lines that wait at the pace that their cost allows.
+    // Paints at once, as the toolkit's Update does. No event loop runs
+    // while the work goes on, and GTK paints only from one: the window
+    // then also answers the system, leaving input queued.
     void Update() override;
+    // Paints if it is time: every line appended and every few entries of
+    // the folder walk ask, so that while the work runs the window answers
+    // and paints every few dozen milliseconds and shows the lines that
+    // wait at the pace that their cost allows.
+    void PaintIfDue();
 
     wxButton* ExitButton;
     wxBoxSizer* ButtonSizer;
