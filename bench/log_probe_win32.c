@@ -5,7 +5,8 @@
  *     Starts PROGRAM and sends its window titled "Veltrane" WM_NULL every
  *     100 ms, as Windows does to tell whether a window still answers, from
  *     the start until its log box (titled "Veltrane Error") holds every
- *     entry: the length of the box's text has not changed for 3 s. Then
+ *     entry: the length of the box's text, asked for every 500 ms, has not
+ *     changed for 3 s. Then
  *     closes the box with its OK, clicks Quit once it is enabled and waits
  *     for the end.
  *   log_probe_win32.exe close PROGRAM [ARGUMENT...]
@@ -118,6 +119,7 @@ static int WatchRefused(PROCESS_INFORMATION* program)
     double changedAt = -1.0;
     LRESULT length = -1;
     double lastAsk = 0.0;
+    double lastLength = 0.0;
     DWORD_PTR answer;
     HWND dialog = NULL;
     HWND box = NULL;
@@ -141,8 +143,11 @@ static int WatchRefused(PROCESS_INFORMATION* program)
         }
         if (!box && (box = FindTop(program->dwProcessId, L"Veltrane Error")) != NULL)
             shownAt = NowMs();
-        if (box) {
+        /* Asked twice a second: Wine counts the whole text when asked
+         * for its length after a change, in the program's own time. */
+        if (box && NowMs() - lastLength >= 500.0) {
             HWND text = FindChildOf(box, L"Edit", NULL);
+            lastLength = NowMs();
             LRESULT now = -1;
             if (text && SendMessageTimeoutW(text, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 10000, &answer))
                 now = (LRESULT)answer;

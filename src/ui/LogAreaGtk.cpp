@@ -38,12 +38,18 @@ void AppendLogLine(LogBlock& block, const wxString& entry)
 
 // Inserted into the buffer at its end, which moves neither the cursor nor
 // the selection, and so scrolls nothing.
-void AppendToLogArea(wxTextCtrl& control, const LogBlock& text, std::size_t from, std::size_t length)
+void AppendToLogArea(wxTextCtrl& control, std::size_t /*held*/, const LogBlock& text, std::size_t from,
+                     std::size_t length)
 {
     GtkTextBuffer* buffer = BufferOf(control);
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
     gtk_text_buffer_insert(buffer, &end, text.data() + from, static_cast<gint>(length));
+}
+
+void DestroyLogArea(wxTextCtrl& control)
+{
+    control.Destroy();
 }
 
 // The control's own text is the one copy of the entries it holds; GTK

@@ -1,5 +1,7 @@
 #include "LogArea.h"
 
+#include "WineEditRoomMsw.h"
+
 #include <wx/msw/wrapwin.h>
 #include <wx/string.h>
 #include <wx/textctrl.h>
@@ -17,20 +19,34 @@ void AppendLogLine(LogBlock& block, const wxString& entry)
     block += L"\r\n";
 }
 
+namespace {
+
+// The room made ahead for the one log box's text, under Wine.
+HWND RoomOf = nullptr;
+WineEditRoom Room;
+
+} // namespace
+
 // The edit control's own append (EM_REPLACESEL at the end) moves the
 // selection there and scrolls to it: both are put back as they were, with
 // drawing held meanwhile, so that a user reading or selecting the entries
-// is left where they were.
-void AppendToLogArea(wxTextCtrl& control, const LogBlock& text, std::size_t from, std::size_t length)
+// is left where they were. The end is known, not asked for: Wine counts
+// the whole text when asked for its length after a change.
+void AppendToLogArea(wxTextCtrl& control, std::size_t held, const LogBlock& text, std::size_t from,
+                     std::size_t length)
 {
     const HWND edit = static_cast<HWND>(control.GetHWND());
+    if (RoomOf != edit) {
+        RoomOf = edit;
+        Room = WineEditRoom();
+    }
+    Room.MakeRoom(edit, held + length);
     DWORD start = 0;
     DWORD end = 0;
     ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const LRESULT firstLine = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
     ::SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
-    const LRESULT textEnd = ::GetWindowTextLengthW(edit);
-    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(textEnd), static_cast<LPARAM>(textEnd));
+    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(held), static_cast<LPARAM>(held));
     const std::wstring piece(text, from, length);
     ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
     ::SendMessageW(edit, EM_SETSEL, start, end);
@@ -39,6 +55,15 @@ void AppendToLogArea(wxTextCtrl& control, const LogBlock& text, std::size_t from
         ::SendMessageW(edit, EM_LINESCROLL, 0, firstLine - nowFirst);
     ::SendMessageW(edit, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(edit, nullptr, TRUE);
+}
+
+void DestroyLogArea(wxTextCtrl& control)
+{
+    if (RoomOf == static_cast<HWND>(control.GetHWND())) {
+        RoomOf = nullptr;
+        Room = WineEditRoom();
+    }
+    WineEditRoom::Destroy(control);
 }
 
 // Read from the control straight into the clipboard's block: the one copy.

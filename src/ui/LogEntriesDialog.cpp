@@ -117,7 +117,8 @@ void LogEntriesDialog::AppendPiece()
     const LogBlock& block = Rest.front();
     const std::size_t length = PieceOfLogLines(block, Appended, Pacer.PieceLength());
     const auto start = AppendPacer::Clock::now();
-    AppendToLogArea(*EntriesText, block, Appended, length);
+    AppendToLogArea(*EntriesText, Held, block, Appended, length);
+    Held += length;
     Pacer.PieceAppended(length, AppendPacer::Clock::now() - start);
     Appended += length;
     if (Appended == block.size()) {
@@ -126,6 +127,12 @@ void LogEntriesDialog::AppendPiece()
     }
     if (!Rest.empty())
         FillTimer.StartOnce(FillGapMs);
+}
+
+LogEntriesDialog::~LogEntriesDialog()
+{
+    FillTimer.Stop();
+    DestroyLogArea(*EntriesText);
 }
 
 void LogEntriesDialog::OnFill(wxTimerEvent& /*event*/)

@@ -40,6 +40,7 @@ class LogEntriesDialog : public wxDialog
 {
 public:
     LogEntriesDialog(wxWindow* parent, const wxString& title, LogLines entries);
+    ~LogEntriesDialog() override;
 
 private:
     // Appends the next piece of the entries, and asks for the one after.
@@ -50,6 +51,8 @@ private:
     // What the control does not hold yet: the first block from Appended on.
     std::deque<LogBlock> Rest;
     std::size_t Appended = 0;
+    // The characters that the control holds.
+    std::size_t Held = 0;
     wxTextCtrl* EntriesText;
     AppendPacer Pacer;
     wxTimer FillTimer;

@@ -15,6 +15,10 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+#endif
+
 #include <algorithm>
 
 const wxWindowID VeltraneDialog::ID_StatusWindow = wxNewId();
@@ -177,17 +181,33 @@ void VeltraneDialog::OnCloseRequest(wxCloseEvent& event)
     // would merely hide a dialog that is not modal yet: it is held, and
     // carried out as soon as EnableQuit returns, with the log box closed.
     if (!IsModal() && event.CanVeto()) {
-        CloseRequestHeld = true;
         event.Veto();
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* box = wxDynamicCast(window, wxDialog);
-            if (box != nullptr && box != this && box->IsModal())
-                box->EndModal(wxID_CANCEL);
-        }
+        HoldCloseRequest();
         return;
     }
     event.Skip();
 }
+
+void VeltraneDialog::HoldCloseRequest()
+{
+    CloseRequestHeld = true;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* box = wxDynamicCast(window, wxDialog);
+        if (box != nullptr && box != this && box->IsModal())
+            box->EndModal(wxID_CANCEL);
+    }
+}
+
+#ifdef __WXMSW__
+WXLRESULT VeltraneDialog::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam)
+{
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && !IsEnabled() && !IsModal()) {
+        HoldCloseRequest();
+        return 0;
+    }
+    return wxDialog::MSWWindowProc(message, wParam, lParam);
+}
+#endif
 
 void VeltraneDialog::OnKeyBeforeControls(wxKeyEvent& event)
 {

@@ -40,6 +40,12 @@ public:
     void OnQuit(wxCommandEvent& event);
     void OnKeyBeforeControls(wxKeyEvent& event);
     void OnCloseRequest(wxCloseEvent& event);
+#ifdef __WXMSW__
+    // Windows drops the close that the close box and Alt+F4 ask of a
+    // disabled window, as this one is while the log box shows: it is
+    // taken here, before the system's own handling.
+    WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
+#endif
 
     // Paints at once, as the toolkit's Update does. No event loop runs
     // while the work goes on, and GTK paints only from one: the window
@@ -61,6 +67,9 @@ public:
 private:
     // Paints what is invalid and answers the system, leaving input queued.
     void PaintWhileWorking();
+    // Holds a close asked before the modal loop runs, for EnableQuit, and
+    // closes the log box if one shows.
+    void HoldCloseRequest();
 
     // A request to close made before Quit was enabled, carried out once it
     // is.
