@@ -12,7 +12,7 @@
 #                            line: the status line, a tab, its meaning
 #   check_wine_check_names   exits with 2, listing the known names, when
 #                            VELTRANE_WINE_CHECKS names a check that
-#                            scripts/windows/checks/ has not
+#                            scripts/lib/wine-checks.sh lists not
 #   take_lock FD FILE HOLDER takes the lock (flock) of FILE, open on FD,
 #                            waiting at most $VELTRANE_LOCK_WAIT_SECONDS
 #                            (3600 by default) for HOLDER to let it go;
@@ -49,13 +49,15 @@ status_table() {
     sed -n 's/^| `\([^`]*\)` |\(.*\)$/\1\t\2/p' "$1" | sed 's/\t */\t/; s/ *|$//'
 }
 
-# The Wine checks are the files of scripts/windows/checks/; a name that is
-# none of them would choose no check and let the run pass on nothing.
+# The Windows checks are those of scripts/lib/wine-checks.sh; a name that
+# is none of them would choose no check and let the run pass on nothing.
 check_wine_check_names() {
-    local known=() name unknown=()
-    for name in "$(dirname "${BASH_SOURCE[0]}")"/../windows/checks/*.sh; do
-        name="${name##*/}"
-        known+=("${name%.sh}")
+    local known=() name check unknown=()
+    # shellcheck source=scripts/lib/wine-checks.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/wine-checks.sh"
+    for check in "${WINE_CHECKS[@]}"; do
+        read -r name _ <<<"$check"
+        known+=("$name")
     done
     for name in ${VELTRANE_WINE_CHECKS:-}; do
         [[ " ${known[*]} " == *" $name "* ]] || unknown+=("$name")

@@ -2,44 +2,9 @@
 # Checks the Windows executables made by scripts/building/build-windows.sh:
 #   scripts/windows/test-windows.sh           both architectures
 #   scripts/windows/test-windows.sh x86_64    one of them (i686 or x86_64)
-# Each check is a file of scripts/windows/checks/. For each architecture:
-#   executable.sh  a GUI executable of the right kind, importing nothing but
-#                  Windows system DLLs, whose resources hold the icon group
-#                  AAAA with all five images and the manifest for common
-#                  controls 6, DPI and long path awareness
-# then, under Wine on a virtual X display:
-#   samples.sh     a run on a folder of sample files: the window, its icon,
-#                  a click on Quit, the exit status and every file's bytes
-#   held-input.sh  a click and Enter made while the work runs do not act
-#                  after it, and Enter ends the finished run
-#   end-of-run.sh  runs with 1, 2 and 10 files held by another program: the
-#                  toolkit's log shows them before Quit is enabled, and a
-#                  click, Enter or a close request ends every run with 255
-#   write-faults.sh (64-bit only) a folder mounted through the tests' fault
-#                  file system: short writes, a write that fails part-way
-#                  and a lost write leave every header old or new
-#   walk.sh        folders linked so that a walk goes round, and paths
-#                  longer than 260 characters
-#   scale.sh       a library of 20,000 files, watched by veltrane_probe.exe:
-#                  the status lines, the window's answers, the files, and
-#                  the status area shown at the end, scrolled to its end
-#   tail.sh        a library of 30,000 files, its status area read every
-#                  200 ms while the program works and the window resized
-#                  twice: the lines showing follow the work, whole and in
-#                  order, and fill the area at each size
-#   resize.sh      the finished window of 30,000 lines resized once and
-#                  dragged in ten steps: each size taken and every probe
-#                  answered within the limit, the whole text back after
-#                  each, the same, scrolled as the user left it
-#   quiet-walk.sh  a library of 200,000 samples and one patch: the window
-#                  answers the probe while the walk has no line to show
-#   wrap.sh        a line too long for the status area wraps after blanks,
-#                  as on Windows, and not after a hyphen
-#   installer.sh   the installer that scripts/release/release.sh made in
-#                  dist/, run silently in a fresh prefix: the files,
-#                  shortcuts and registry entries it makes, a run of the
-#                  installed program as Send To starts it, and a silent
-#                  uninstall that leaves nothing
+# Each check is a file of scripts/windows/checks/, whose top says what it
+# checks and what it requires; scripts/lib/wine-checks.sh lists them in
+# the order they run, and docs/windows.md says what each checks.
 # The 32-bit executable, and its installer, run only where Wine can run
 # 32-bit programs, which the kernel of these machines cannot: set
 # VELTRANE_WINE_I686=1 there (scripts/vm/test-windows-i686.sh does, inside a
@@ -62,18 +27,12 @@ source "$root/scripts/lib/project.sh"
 source "$root/scripts/lib/checks.sh"
 source "$root/scripts/windows/wine-session.sh"
 source "$root/scripts/windows/wine-probe.sh"
-source "$root/scripts/windows/checks/executable.sh"
-source "$root/scripts/windows/checks/samples.sh"
-source "$root/scripts/windows/checks/held-input.sh"
-source "$root/scripts/windows/checks/end-of-run.sh"
-source "$root/scripts/windows/checks/write-faults.sh"
-source "$root/scripts/windows/checks/walk.sh"
-source "$root/scripts/windows/checks/scale.sh"
-source "$root/scripts/windows/checks/tail.sh"
-source "$root/scripts/windows/checks/resize.sh"
-source "$root/scripts/windows/checks/quiet-walk.sh"
-source "$root/scripts/windows/checks/wrap.sh"
-source "$root/scripts/windows/checks/installer.sh"
+source "$root/scripts/lib/wine-checks.sh"
+for check in "${WINE_CHECKS[@]}"; do
+    read -r name _ <<<"$check"
+    # shellcheck source=/dev/null
+    source "$root/scripts/windows/checks/$name.sh"
+done
 windows_architectures "$@"
 check_wine_check_names
 [ -z "${VELTRANE_WINE_CHECKS:-}" ] ||
@@ -130,10 +89,10 @@ setup_fail() {
 
 # Whether a check that needs Wine, any but the executable's, is chosen.
 wine_chosen() {
-    local check name
-    for check in "$root"/scripts/windows/checks/*.sh; do
-        name="$(basename "$check" .sh)"
-        [ "$name" = executable ] || ! chosen "$name" || return 0
+    local check name takes
+    for check in "${WINE_CHECKS[@]}"; do
+        read -r name _ takes _ <<<"$check"
+        [ "$takes" = outside ] || ! chosen "$name" || return 0
     done
     return 1
 }
@@ -150,17 +109,17 @@ run_under_wine() {
         return
     fi
     echo "$arch: Wine prefix ready in $((SECONDS - started)) s"
-    run_check samples check_samples "$arch" "$build/veltrane.exe"
-    run_check held-input check_held_input "$arch" "$build/veltrane.exe"
-    run_check end-of-run check_end_of_run "$arch" "$build"
-    [ "$arch" != x86_64 ] || run_check write-faults check_write_faults "$arch" "$build"
-    run_check walk check_walks "$arch" "$build"
-    run_check scale check_at_scale "$arch" "$build"
-    run_check tail check_tail "$arch" "$build"
-    run_check resize check_resize "$arch" "$build"
-    run_check quiet-walk check_quiet_walk "$arch" "$build"
-    run_check wrap check_wrapping "$arch" "$build"
-    run_check installer check_installer "$arch" "$build"
+    local check name function takes only
+    for check in "${WINE_CHECKS[@]}"; do
+        read -r name function takes only <<<"$check"
+        [ "$takes" != outside ] || continue
+        [ -z "$only" ] || [ "$arch" = "$only" ] || continue
+        if [ "$takes" = exe ]; then
+            run_check "$name" "$function" "$arch" "$build/veltrane.exe"
+        else
+            run_check "$name" "$function" "$arch" "$build"
+        fi
+    done
     echo "$arch: the Wine run took $((SECONDS - started)) s in all"
 }
 
@@ -170,7 +129,12 @@ for arch in "${archs[@]}"; do
         setup_fail "$build lacks veltrane.exe or veltrane_probe.exe: run scripts/building/build-windows.sh $arch first"
         continue
     fi
-    run_check executable check_executable "$arch" "$build/veltrane.exe"
+    for check in "${WINE_CHECKS[@]}"; do
+        read -r name function takes only <<<"$check"
+        [ "$takes" = outside ] || continue
+        [ -z "$only" ] || [ "$arch" = "$only" ] || continue
+        run_check "$name" "$function" "$arch" "$build/veltrane.exe"
+    done
     if ! wine_chosen; then
         continue
     elif [ "$arch" = x86_64 ] || [ -n "${VELTRANE_WINE_I686:-}" ]; then

@@ -6,9 +6,12 @@
 # (scripts/windows/wine-session.sh); probe_library also $root, and it,
 # check_answers and check_all_lines pass and fail (scripts/lib/checks.sh).
 # Defines:
-#   probe_run [--wait | --rows | --tail | --resize] [--timeout SECONDS] OUT BUILD PROGRAM [ARGUMENT...]
+#   probe_run [--wait | --rows | --places | --tail | --resize] [--timeout SECONDS] OUT BUILD PROGRAM
+#             [ARGUMENT...]
 #       runs PROGRAM, a Unix path or a Windows one (a shortcut's target), on
-#       the ARGUMENTs, Unix paths, under BUILD's veltrane_probe.exe, which
+#       the ARGUMENTs, Unix paths (one that does not begin with / is passed
+#       as it is, relative to the current folder, which is the program's
+#       too), under BUILD's veltrane_probe.exe, which
 #       reads the program's whole status text once Quit is enabled and
 #       clicks Quit; with --wait it takes the program's standard output
 #       instead and waits for its end. The folder OUT then holds lines.txt,
@@ -53,7 +56,7 @@ probe_run() {
     local mode=() limit=() tail="" resize=""
     while :; do
         case "$1" in
-        --wait | --rows) mode=("$1"); shift ;;
+        --wait | --rows | --places) mode=("$1"); shift ;;
         --tail) tail=1; shift ;;
         --resize) resize=1; shift ;;
         --timeout) limit=(timeout "$(hang_limit "$2")"); shift 2 ;;
@@ -64,7 +67,11 @@ probe_run() {
     shift 3
     local arguments=() argument
     for argument in "$@"; do
-        arguments+=("$(windows_path "$argument")")
+        if [[ $argument == /* ]]; then
+            arguments+=("$(windows_path "$argument")")
+        else
+            arguments+=("$argument")
+        fi
     done
     [[ $program != /* ]] || program="$(windows_path "$program")"
     mkdir -p "$out"
@@ -75,6 +82,7 @@ probe_run() {
     # The program's text control ends its lines with CR LF.
     tr -d '\r' <"$out/output.txt" >"$out/lines.txt"
     [ ! -e "$out/output.txt.rows" ] || mv "$out/output.txt.rows" "$out/rows.txt"
+    [ ! -e "$out/output.txt.places" ] || mv "$out/output.txt.places" "$out/places.txt"
 }
 
 probe_measure() { sed -n "s/^$2=//p" "$1/probe.txt"; }

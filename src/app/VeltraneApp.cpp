@@ -1,12 +1,12 @@
 #include "VeltraneApp.h"
 
 #include "ToolkitLog.h"
+#include "convert/ArgumentAccess.h"
 #include "convert/ConvertFile.h"
 #include "convert/ExactFileNames.h"
 #include "convert/ScanFolder.h"
 #include "ui/VeltraneDialog.h"
 
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -18,8 +18,9 @@ IMPLEMENT_APP_NO_MAIN(VeltraneApp)
 namespace {
 
 // A path that ends in a separator names a folder, and no file is one, as
-// the system's own open of such a path says; wxFileExists looks past the
-// separator, and the file's name would then be empty.
+// the system's own open of such a path says; the test of a file looks past
+// the separator (wxFileExists; on Windows the extended path drops it), and
+// the file's name would then be empty.
 bool EndsWithSeparator(const wxString& argument)
 {
     return !argument.empty() && wxFileName::IsPathSeparator(argument.Last());
@@ -44,12 +45,20 @@ bool VeltraneApp::OnInit()
     } else {
         for (int i = 1; i < argc; ++i) {
             const wxString argument = argv[i];
-            if (wxFileExists(argument) && !EndsWithSeparator(argument))
+            ArgumentKind kind = KindOfArgument(argument);
+            if (kind == ArgumentKind::File && EndsWithSeparator(argument))
+                kind = ArgumentKind::Neither;
+            switch (kind) {
+            case ArgumentKind::File:
                 ConvertFile(argument);
-            else if (wxDirExists(argument))
+                break;
+            case ArgumentKind::Folder:
                 ScanFolder(argument);
-            else
+                break;
+            case ArgumentKind::Neither:
                 dialog.AppendStatus(ReadableFileName(argument) + ": not a valid file or directory");
+                break;
+            }
         }
     }
 

@@ -1,8 +1,8 @@
 #include "ConvertFile.h"
 
+#include "ArgumentAccess.h"
 #include "ExactFileNames.h"
 #include "FileBytes.h"
-#include "FileKind.h"
 #include "HeaderAccess.h"
 #include "SyxHeader.h"
 #include "SyxNames.h"
@@ -102,11 +102,8 @@ void ConvertFile(const wxString& path)
     wxString extension;
     bool hasExtension = false;
     wxFileName::SplitPath(path, nullptr, nullptr, &name, &extension, &hasExtension);
-    Convert(hasExtension ? name + wxS('.') + extension : name, extension, [&path](wxFile& file) {
-        // A failed open is logged by wxFile; an open of a pipe or device
-        // could block or act on the device, so it is not tried.
-        return IsRegularFileOrMissing(path) && file.Open(path, wxFile::read_write);
-    });
+    Convert(hasExtension ? name + wxS('.') + extension : name, extension,
+            [&path](wxFile& file) { return OpenNamedFile(path, file); });
 }
 
 void ConvertListedFile(const wxString& name, const FileOpener& open)
@@ -114,7 +111,8 @@ void ConvertListedFile(const wxString& name, const FileOpener& open)
     // A listed name has no folder part, so wxFileName would split it into
     // the whole name and what follows its last dot, unless that dot begins
     // it (".syx" has no extension). That is done here directly: the
-    // toolkit's split cost a third of the walk's own work for each file.
+    // toolkit's split was a large part of the walk's own work for each
+    // file (bench/RESULTS.md).
     const std::size_t dot = name.rfind(wxS('.'));
     Convert(name, dot == wxString::npos || dot == 0 ? wxString() : name.Mid(dot + 1), open);
 }

@@ -51,7 +51,9 @@ using ListedFolderHandle = std::unique_ptr<ListedFolder, ListedFolderCloser>;
 
 // The path of the folder where a walk starts, as the walk joins names to
 // it: with no separator at its end, unless it is a root; empty when the
-// system cannot make one, and wxSysErrorCode() then says why.
+// system cannot make one, and wxSysErrorCode() then says why. On Windows
+// a file named on the command line is reached by it too
+// (ArgumentAccessMsw.cpp).
 NativePath WalkRootPath(const wxString& root);
 
 // Opens the folder `name` listed in `parent`, whose whole path is `path`,

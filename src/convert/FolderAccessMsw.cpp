@@ -56,19 +56,17 @@ void ListedFolderCloser::operator()(ListedFolder* folder) const
     delete folder;
 }
 
-// The folder's absolute path in the extended form, or nothing, with the
-// system's reason. The system does not resolve "." and ".." in that form,
-// so the full path is made first.
-NativePath WalkRootPath(const wxString& root)
+namespace {
+
+// GetFullPathNameW's absolute form of the path, or nothing, with the
+// system's reason.
+std::wstring FullPath(const std::wstring& path)
 {
-    const std::wstring given = root.ToStdWstring();
-    if (StartsWith(given, ExtendedPrefix) || StartsWith(given, L"\\\\.\\"))
-        return given;
-    const DWORD length = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    const DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (length == 0)
         return {};
     std::wstring full(length, L'\0');
-    const DWORD written = ::GetFullPathNameW(given.c_str(), length, &full[0], nullptr);
+    const DWORD written = ::GetFullPathNameW(path.c_str(), length, &full[0], nullptr);
     if (written == 0)
         return {};
     if (written >= length) {
@@ -77,6 +75,46 @@ NativePath WalkRootPath(const wxString& root)
         return {};
     }
     full.resize(written);
+    return full;
+}
+
+// Where the path's last component begins: after its last separator, or
+// after the colon of a drive.
+std::size_t LastComponentStart(const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator != std::wstring::npos)
+        return separator + 1;
+    return path.size() >= 2 && path[1] == L':' ? 2 : 0;
+}
+
+} // namespace
+
+// The absolute path in the extended form, or nothing, with the system's
+// reason. The system does not resolve "." and ".." in that form, so the
+// full path is made first. GetFullPathNameW takes a last component named
+// as a device (nul.syx, CON) for the device, where the walk meets a file
+// or folder like any other: only the folder that holds it is made full
+// then, named with a separator at its end, which names no device.
+NativePath WalkRootPath(const wxString& root)
+{
+    const std::wstring given = root.ToStdWstring();
+    if (StartsWith(given, ExtendedPrefix) || StartsWith(given, L"\\\\.\\"))
+        return given;
+    const std::size_t start = LastComponentStart(given);
+    const std::wstring last = given.substr(start);
+    std::wstring full;
+    if (last.empty() || last == L"." || last == L"..") {
+        full = FullPath(given);
+    } else {
+        full = FullPath(start == 0 ? std::wstring(L".") : given.substr(0, start));
+        if (!full.empty() && full.back() != L'\\')
+            full += L'\\';
+        if (!full.empty())
+            full += last;
+    }
+    if (full.empty())
+        return {};
     while (full.size() > 3 && full.back() == L'\\')
         full.pop_back();
     if (StartsWith(full, L"\\\\"))

@@ -11,9 +11,11 @@ source "$root/scripts/lib/checks.sh"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-check-names-XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
 
+source "$root/scripts/lib/wine-checks.sh"
 known=()
-for check in "$root"/scripts/windows/checks/*.sh; do
-    known+=("$(basename "$check" .sh)")
+for check in "${WINE_CHECKS[@]}"; do
+    read -r name _ <<<"$check"
+    known+=("$name")
 done
 
 # LABEL COMMAND...: run with a misspelt name beside a real one.

@@ -1,8 +1,8 @@
 /* Watches a run of veltrane.exe from outside, as Windows and its user see
  * it, for the Wine checks and the benchmark.
  *
- *   veltrane_probe.exe [--rows | --tail SAMPLES_FILE | --resize RESULTS_FILE] TEXT_FILE PROGRAM
- *                      [ARGUMENT...]
+ *   veltrane_probe.exe [--rows | --places | --tail SAMPLES_FILE | --resize RESULTS_FILE] TEXT_FILE
+ *                      PROGRAM [ARGUMENT...]
  *     Starts PROGRAM. While it works, sends its window titled "Veltrane"
  *     WM_NULL every 100 ms and records the slowest answer. Once its Quit
  *     button is enabled, writes the whole status text to TEXT_FILE in
@@ -10,6 +10,12 @@
  *     also writes the rows that the status area wraps the text into,
  *     one a line, to TEXT_FILE.rows: for a short text only, since the
  *     control finds each row by walking from the first.
+ *     With --places it writes instead, to TEXT_FILE.places, where the
+ *     status area draws each character of each line: one line for each
+ *     line of the text, of "X,Y" pairs, one for each of its UTF-16 units,
+ *     in the text's order: the place of the unit's leading edge in the
+ *     area, in pixels (EM_POSFROMCHAR), which tells the order in which
+ *     the user reads them. For a short text, as with --rows.
  *     With --tail it also reads, every 200 ms while the program works, the
  *     status text that is showing, in whichever control of the window it
  *     is, and writes each sample to SAMPLES_FILE; it resizes the window
@@ -738,8 +744,50 @@ static int ResizeFinished(HWND dialog, const wchar_t* resultsPath, struct Answer
     return !ferror(out) && fclose(out) == 0;
 }
 
+/* Where the status area draws each character, line by line of the text. */
+static int SaveStatusPlaces(HWND status, const wchar_t* textPath)
+{
+    wchar_t placesPath[MAX_PATH + 8];
+    DWORD_PTR length = 0, i;
+    wchar_t* text;
+    FILE* out;
+    int whole;
+    swprintf(placesPath, MAX_PATH + 8, L"%ls.places", textPath);
+    if (!SendMessageTimeoutW(status, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, &length))
+        return 0;
+    text = calloc(length + 1, sizeof(wchar_t));
+    out = _wfopen(placesPath, L"wb");
+    if (!text || !out
+        || !SendMessageTimeoutW(status, WM_GETTEXT, length + 1, (LPARAM)text, SMTO_NORMAL, 60000, &length)) {
+        free(text);
+        if (out)
+            fclose(out);
+        return 0;
+    }
+    for (i = 0; i < length; ++i) {
+        DWORD_PTR place = 0;
+        if (text[i] == L'\r')
+            continue;
+        if (text[i] == L'\n') {
+            fputc('\n', out);
+            continue;
+        }
+        if (!SendMessageTimeoutW(status, EM_POSFROMCHAR, i, 0, SMTO_NORMAL, 60000, &place)) {
+            free(text);
+            fclose(out);
+            return 0;
+        }
+        /* Both are signed: a place above or left of the view is negative. */
+        fprintf(out, "%s%d,%d", i == 0 || text[i - 1] == L'\n' ? "" : " ", (short)LOWORD(place),
+                (short)HIWORD(place));
+    }
+    whole = !ferror(out);
+    free(text);
+    return fclose(out) == 0 && whole;
+}
+
 static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const wchar_t* textPath,
-                       int withRows, struct TailSamples* samples, const wchar_t* resizePath)
+                       int withRows, int withPlaces, struct TailSamples* samples, const wchar_t* resizePath)
 {
     HWND dialog = NULL, quit = NULL, status = NULL;
     struct Answers answers = {0.0, 0.0, 0.0, 0, 0, samples ? samples->out : NULL};
@@ -801,6 +849,8 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
         return Fail("could not read the status text");
     if (withRows && !SaveStatusRows(status, textPath))
         return Fail("could not read the status area's rows");
+    if (withPlaces && !SaveStatusPlaces(status, textPath))
+        return Fail("could not read where the status area draws its characters");
     ReportStatusView(dialog, status);
     printf("whole_seconds=%.3f\n", wholeAt / 1000.0);
     if (!SendMessageTimeoutW(quit, BM_CLICK, 0, 0, SMTO_NORMAL, ANSWER_LIMIT_MS, &result))
@@ -818,9 +868,10 @@ int main(void)
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     int waitOnly = count > 1 && wcscmp(arguments[1], L"--wait") == 0;
     int withRows = count > 1 && wcscmp(arguments[1], L"--rows") == 0;
+    int withPlaces = count > 1 && wcscmp(arguments[1], L"--places") == 0;
     int withTail = count > 2 && wcscmp(arguments[1], L"--tail") == 0;
     int withResize = count > 2 && wcscmp(arguments[1], L"--resize") == 0;
-    int first = withTail || withResize ? 3 : waitOnly || withRows ? 2 : 1;
+    int first = withTail || withResize ? 3 : waitOnly || withRows || withPlaces ? 2 : 1;
     struct TailSamples samples = {NULL, 0, 0.0, NULL, 0, 0};
     STARTUPINFOW startup;
     PROCESS_INFORMATION program;
@@ -830,8 +881,8 @@ int main(void)
 
     if (count < first + 2) {
         fprintf(stderr,
-                "usage: veltrane_probe [--wait | --rows | --tail SAMPLES | --resize RESULTS] FILE PROGRAM "
-                "[ARGUMENT...]\n");
+                "usage: veltrane_probe [--wait | --rows | --places | --tail SAMPLES | --resize RESULTS] FILE "
+                "PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     if (withTail) {
@@ -862,8 +913,8 @@ int main(void)
     if (!CreateProcessW(NULL, commandLine, NULL, NULL, waitOnly, 0, NULL, NULL, &startup, &program))
         return Fail("cannot start the program");
     result = waitOnly ? WaitForEnd(&program, start)
-                      : WatchDialog(&program, start, arguments[first], withRows, withTail ? &samples : NULL,
-                                    withResize ? arguments[2] : NULL);
+                      : WatchDialog(&program, start, arguments[first], withRows, withPlaces,
+                                    withTail ? &samples : NULL, withResize ? arguments[2] : NULL);
     /* A sample that did not reach the file would be missed unseen: the
      * stream's error stays set from any write that failed, not only the
      * last. */
