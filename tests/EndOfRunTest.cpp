@@ -256,16 +256,19 @@ TEST_P(LogNameTest, TheLogShowsANameAsItsStatusLineDoes)
     EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, LogNameTest,
-                         testing::Values(ShownNameCase {"NotUtf8", "locked-\xff\xfe.syx",
-                                                        "locked-\\xFF\\xFE.syx"},
-                                         ShownNameCase {"Backslash", "back\\slash.syx", "back\\\\slash.syx"},
-                                         ShownNameCase {"Utf8",
-                                                        "Gr\xc3\xbc\xc3\x9f"
-                                                        "e.syx",
-                                                        "Gr\xc3\xbc\xc3\x9f"
-                                                        "e.syx"}),
-                         NameCasesBy<&ShownNameCase::name>());
+INSTANTIATE_TEST_SUITE_P(
+    Names, LogNameTest,
+    testing::Values(ShownNameCase {"NotUtf8", "locked-\xff\xfe.syx", "locked-\\xFF\\xFE.syx"},
+                    ShownNameCase {"Backslash", "back\\slash.syx", "back\\\\slash.syx"},
+                    ShownNameCase {"LineBreaks", "Lead Brass.syx: x\nJunk\xE2\x80\xA8.syx",
+                                   "Lead Brass.syx: x\\u000AJunk\\u2028.syx"},
+                    ShownNameCase {"RightToLeftOverride", "\xE2\x80\xAEsyx.evil.syx", "\\u202Esyx.evil.syx"},
+                    ShownNameCase {"Utf8",
+                                   "Gr\xc3\xbc\xc3\x9f"
+                                   "e.syx",
+                                   "Gr\xc3\xbc\xc3\x9f"
+                                   "e.syx"}),
+    NameCasesBy<&ShownNameCase::name>());
 
 std::vector<EndingCase> EndingCases()
 {
