@@ -1,6 +1,7 @@
 #include "LogArea.h"
 
 #include "WineEditRoomMsw.h"
+#include "WordBreakMsw.h"
 
 #include <wx/msw/wrapwin.h>
 #include <wx/string.h>
@@ -8,9 +9,13 @@
 
 #include <cstring>
 
+// The status area's rule of where to wrap, which spares Wine a search of
+// the whole text after every piece (WordBreakMsw.h).
 void PrepareLogArea(wxTextCtrl& control)
 {
     control.SetMaxLength(0);
+    ::SendMessageW(static_cast<HWND>(control.GetHWND()), EM_SETWORDBREAKPROC, 0,
+                   reinterpret_cast<LPARAM>(&BreakAfterBlanks));
 }
 
 void AppendLogLine(LogBlock& block, const wxString& entry)
