@@ -115,10 +115,10 @@ TEST_P(EndOfRunTest, TheProgramEndsAsAlwaysAndTheLogIsShown)
     EXPECT_FALSE(logShownAfterQuit) << "the toolkit's log came after Quit was enabled";
 }
 
-// A close asked while the work runs is carried out once it is done, and
-// once the log it brought has been shown and closed: the message box's
-// own loop must neither end the program under it nor lose the request.
-TEST(EndOfRun, ACloseAskedDuringTheWorkWaitsForTheLog)
+// A close asked while the work runs is carried out as soon as it is done:
+// the program ends without waiting for the user to close the log that the
+// work brought, nor for the toolkit to lay out the lines.
+TEST(EndOfRun, ACloseAskedDuringTheWorkEndsTheProgramWithoutWaitingForTheLog)
 {
     TempFolder folder;
     // Sub-folders are walked first: the locked file, then the gate.
@@ -133,11 +133,8 @@ TEST(EndOfRun, ACloseAskedDuringTheWorkWaitsForTheLog)
     program.AskToClose();
     gate.Open();
 
-    ASSERT_TRUE(program.WaitForMessageBox()) << "the log was not shown";
-    std::this_thread::sleep_for(1s);
-    EXPECT_FALSE(program.HasExited()) << "the program ended under the log";
-    program.DismissMessageBox();
-    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus) << "the close asked during the work was lost";
+    // Nobody closes a log box here.
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus) << "the program waited for its log to be closed";
     EXPECT_EQ(ReadAll(folder / "last.syx"), NewHeader());
 }
 
@@ -150,11 +147,27 @@ std::string ClipboardText()
     return result;
 }
 
-// A library of a thousand and more files that cannot be opened: the
-// toolkit's log must still fit the screen (the tests' display is
-// 1280x1024), with the button that closes it on the screen, and every
-// entry must reach the user: the toolkit's log names each under Details,
-// whose Copy button copies them all.
+// The log box's text once it holds `lines` entries, read as a screen
+// reader reads it; what it held by `limit` otherwise.
+std::string LogBoxTextOnceItHolds(RunningProgram& program, int lines,
+                                  std::chrono::seconds limit = std::chrono::seconds(120))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::string text;
+    do {
+        text = program.MessageBoxText();
+        if (CountLines(text) >= lines)
+            break;
+        std::this_thread::sleep_for(200ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return text;
+}
+
+// A library of a thousand and more files that cannot be opened: the log
+// box must still fit the screen (the tests' display is 1280x1024), with
+// its buttons on the screen, and every entry must reach the user: its
+// text names each, one a line, and its Copy button copies that text,
+// exactly.
 TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreenAndNamesEveryOne)
 {
     constexpr int Entries = 2000;
@@ -175,24 +188,25 @@ TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreenAndNamesEveryOne)
     EXPECT_TRUE(screen.Contains(*box))
         << box->width << "x" << box->height << " at " << box->x << "," << box->y;
     EXPECT_TRUE(screen.Contains(*button)) << "the button at " << button->x << "," << button->y;
-
-    ASSERT_TRUE(program.ClickInMessageBox("Details")) << "the log has no Details to open";
-    std::this_thread::sleep_for(500ms);
-    const auto opened = program.MessageBoxExtents();
-    ASSERT_TRUE(opened);
-    EXPECT_TRUE(screen.Contains(*opened)) << "with its details, " << opened->width << "x" << opened->height
-                                          << " at " << opened->x << "," << opened->y;
     for (const ScreenRect& shown : program.MessageBoxButtonsExtents())
         EXPECT_TRUE(screen.Contains(shown)) << "a button at " << shown.x << "," << shown.y;
-    ASSERT_TRUE(program.ClickInMessageBox("Copy")) << "the log's details have no Copy";
-    std::this_thread::sleep_for(500ms);
-    const std::string copied = ClipboardText();
-    const std::regex name("locked-[0-9]+\\.syx");
+
+    const std::string shown = LogBoxTextOnceItHolds(program, Entries);
+    const std::regex entry("can't open file '[^'\n]*/locked-([0-9]+)\\.syx' \\(error 13: [^)\n]*\\)\n");
     std::set<std::string> named;
-    for (auto found = std::sregex_iterator(copied.begin(), copied.end(), name);
-         found != std::sregex_iterator(); ++found)
-        named.insert(found->str());
-    EXPECT_EQ(named.size(), static_cast<std::size_t>(Entries)) << copied.substr(0, 300);
+    int lines = 0;
+    for (auto found = std::sregex_iterator(shown.begin(), shown.end(), entry);
+         found != std::sregex_iterator(); ++found) {
+        named.insert((*found)[1].str());
+        ++lines;
+    }
+    EXPECT_EQ(named.size(), static_cast<std::size_t>(Entries)) << shown.substr(0, 300);
+    EXPECT_EQ(lines, CountLines(shown)) << "a line of the log box is no entry: " << shown.substr(0, 300);
+
+    ASSERT_TRUE(program.ClickInMessageBox("Copy")) << "the log box has no Copy";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(ClipboardText() == shown)
+        << "Copy copied what the box does not show: " << ClipboardText().substr(0, 300);
 
     program.DismissMessageBox();
     ASSERT_TRUE(program.WaitUntilQuitEnabled());
@@ -201,6 +215,60 @@ TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreenAndNamesEveryOne)
     program.ClickQuit();
     EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
+
+// The log box shows a name as the status lines show it, and its Copy
+// copies it so; the name's status line is the yardstick.
+struct ShownNameCase
+{
+    const char* name;
+    std::string fileName; // the name's bytes
+    std::string shownName;
+};
+
+class LogNameTest : public testing::TestWithParam<ShownNameCase>
+{
+};
+
+TEST_P(LogNameTest, TheLogShowsANameAsItsStatusLineDoes)
+{
+    const ShownNameCase& c = GetParam();
+    TempFolder folder;
+    const auto locked = folder.Write(c.fileName, OldHeader());
+    chmod(locked.c_str(), 0444);
+    RunningProgram::Options options;
+    options.withoutFileModeOverride = true;
+    RunningProgram program({folder.Path().string()}, options);
+    ASSERT_TRUE(program.WaitForMessageBox()) << "the log was not shown";
+
+    const std::string shown = LogBoxTextOnceItHolds(program, 1);
+    const std::string entry
+        = "can't open file '" + folder.Path().string() + "/" + c.shownName + "' (error 13: ";
+    EXPECT_EQ(shown.rfind(entry, 0), 0u) << shown;
+    EXPECT_EQ(CountLines(shown), 1) << shown;
+    ASSERT_TRUE(program.ClickInMessageBox("Copy")) << "the log box has no Copy";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(ClipboardText(), shown);
+
+    program.DismissMessageBox();
+    ASSERT_TRUE(program.WaitUntilQuitEnabled());
+    EXPECT_EQ(program.StatusText(), c.shownName + ": read error\n");
+    program.ClickQuit();
+    EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LogNameTest,
+    testing::Values(ShownNameCase {"NotUtf8", "locked-\xff\xfe.syx", "locked-\\xFF\\xFE.syx"},
+                    ShownNameCase {"Backslash", "back\\slash.syx", "back\\\\slash.syx"},
+                    ShownNameCase {"LineBreaks", "Lead Brass.syx: x\nJunk\xE2\x80\xA8.syx",
+                                   "Lead Brass.syx: x\\u000AJunk\\u2028.syx"},
+                    ShownNameCase {"RightToLeftOverride", "\xE2\x80\xAEsyx.evil.syx", "\\u202Esyx.evil.syx"},
+                    ShownNameCase {"Utf8",
+                                   "Gr\xc3\xbc\xc3\x9f"
+                                   "e.syx",
+                                   "Gr\xc3\xbc\xc3\x9f"
+                                   "e.syx"}),
+    NameCasesBy<&ShownNameCase::name>());
 
 std::vector<EndingCase> EndingCases()
 {

@@ -1,37 +1,62 @@
 #include "ToolkitLog.h"
 
+#include "convert/ExactFileNames.h"
 #include "ui/LogEntriesDialog.h"
 
 #include <wx/app.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 
-#if wxUSE_LOGGUI && !wxUSE_LOG_DIALOG
+#include <utility>
 
 namespace {
 
-class LogShowingEveryEntry : public wxLogGui
+class LogShowingEveryEntry : public wxLog
 {
-protected:
-    void DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt& /*severities*/,
-                                   const wxArrayLong& /*times*/, const wxString& title,
-                                   int /*style*/) override
+public:
+    void Forget() { Entries = LogLines(); }
+
+    void Flush() override
     {
-        LogEntriesDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, title, messages);
+        wxLog::Flush();
+        if (Entries.Count == 0)
+            return;
+        // Taken first: the dialog's own loop flushes the log again.
+        LogLines entries = std::move(Entries);
+        Forget();
+        // Titled as the toolkit's own log titles what it shows.
+        const wxString title = wxString::Format(_("%s Error"), wxTheApp->GetAppDisplayName());
+        LogEntriesDialog dialog(wxTheApp->GetTopWindow(), title, std::move(entries));
         dialog.ShowModal();
     }
+
+protected:
+    // The toolkit's words for an entry, with the system's reason, reach
+    // here whole; what it logs below a message (status, verbose and debug
+    // lines) is no report to the user.
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& /*info*/) override
+    {
+        if (level > wxLOG_Message)
+            return;
+        AddLogEntry(Entries, ReadableFileName(message));
+    }
+
+private:
+    LogLines Entries;
 };
+
+LogShowingEveryEntry* TheLog = nullptr;
 
 } // namespace
 
 void UseToolkitLogShowingEveryEntry()
 {
-    delete wxLog::SetActiveTarget(new LogShowingEveryEntry);
+    TheLog = new LogShowingEveryEntry;
+    delete wxLog::SetActiveTarget(TheLog);
 }
 
-#else
-
-void UseToolkitLogShowingEveryEntry()
+void ForgetToolkitLog()
 {
+    if (TheLog != nullptr && wxLog::GetActiveTarget() == TheLog)
+        TheLog->Forget();
 }
-
-#endif

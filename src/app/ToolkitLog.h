@@ -1,17 +1,22 @@
 #ifndef VELTRANE_APP_TOOLKITLOG_H
 #define VELTRANE_APP_TOOLKITLOG_H
 
-// Makes the toolkit's log of a windowed program, which shows what the
-// toolkit logged during the work once it is done, show every entry.
+// Puts a log of the program's own in the toolkit's place, which shows what
+// the toolkit logged during the work, once it is done and the log is
+// flushed, every entry in one LogEntriesDialog, its names shown as the
+// status lines show them (ReadableFileName).
 //
-// A toolkit built without its list dialog (the Windows build's, which
-// leaves out list controls) shows several entries in one message box, but
-// reads them from the list it has just emptied: with two entries or more
-// it reads through a null pointer and the program crashes. A message box
-// would also cut a long log to what fits the screen. The log put in its
-// place here shows every entry in a dialog of its own whose text scrolls
-// (LogEntriesDialog). Where the toolkit has its list dialog, whose list
-// scrolls too, its own log stays.
+// The toolkit's own log cannot: on GTK its list dialog inserts and
+// measures every entry before it shows, which holds the window for as
+// long as that takes and keeps each entry as a wide string with a time
+// stamp; on Windows, built without list controls, it shows several
+// entries in one message box but reads them from the list it has just
+// emptied, a null read that crashes the program, and a message box would
+// cut a long log to what fits the screen.
 void UseToolkitLogShowingEveryEntry();
+
+// Forgets what was logged and not yet shown: the user asked to close the
+// window during the work, and the program ends without the log box.
+void ForgetToolkitLog();
 
 #endif

@@ -70,7 +70,9 @@ bool VeltraneApp::OnInit()
         dialog.ReportMemoryGaveOut();
     }
 
-    dialog.EnableQuit();
-    dialog.ShowModal();
+    if (dialog.EnableQuit())
+        dialog.ShowModal();
+    else
+        ForgetToolkitLog();
     return false;
 }

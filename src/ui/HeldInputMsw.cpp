@@ -3,6 +3,8 @@
 #include <wx/msw/wrapwin.h>
 #include <wx/window.h>
 
+#include <vector>
+
 namespace {
 
 // Alt+F4, or a press on the title bar's close box.
@@ -30,8 +32,20 @@ bool DropHeldInput(wxWindow& /*window*/)
         while (::PeekMessageW(&message, nullptr, range[0], range[1], PM_REMOVE))
             closeAsked = closeAsked || AsksToClose(message);
     }
-    // The window manager's own close arrives as a message of its own and
-    // waits in the queue, for the dialog's close handler; these two were
-    // input, and are answered.
+    // The close box's and Alt+F4's close posted to the window, as the
+    // system's own handling of them does, is taken too: the dialog ends the
+    // program at once rather than show its log first. Other commands wait
+    // for the modal loop, in order.
+    std::vector<MSG> commands;
+    while (::PeekMessageW(&message, nullptr, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) {
+        if ((message.wParam & 0xFFF0) == SC_CLOSE)
+            closeAsked = true;
+        else
+            commands.push_back(message);
+    }
+    for (const MSG& command : commands)
+        ::PostMessageW(command.hwnd, command.message, command.wParam, command.lParam);
+    // The window manager's own close (WM_CLOSE) arrives as a message of its
+    // own and waits in the queue, for the dialog's close handler.
     return closeAsked;
 }

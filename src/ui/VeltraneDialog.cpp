@@ -13,6 +13,11 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -194,7 +199,7 @@ void VeltraneDialog::ReportMemoryGaveOut()
                  "not listed in its window, were left as they were."));
 }
 
-void VeltraneDialog::EnableQuit()
+bool VeltraneDialog::EnableQuit()
 {
     ShowPendingStatus();
     // Whatever stood in for the status area while the work ran goes first:
@@ -207,32 +212,59 @@ void VeltraneDialog::EnableQuit()
     // moment the work is done, before the report could be read.
     if (DropHeldInput(*this))
         CloseRequestHeld = true;
+    // A close asked during the work is carried out now, not from the modal
+    // loop: GTK lays out every line of the status area before the loop
+    // gets to it.
+    if (CloseRequestHeld)
+        return false;
     // What the toolkit logged is shown before Quit is enabled, not at the
     // modal loop's first idle: a key pressed the moment Quit looks enabled
     // would otherwise close the toolkit's message box unread, which takes
     // Enter as its own.
     wxLog::FlushActive();
+    if (CloseRequestHeld)
+        return false;
     ExitButton->Enable(true);
     // Enter, Space and Esc then end the program as a click on Quit does.
     ExitButton->SetDefault();
     ExitButton->SetFocus();
-    if (CloseRequestHeld)
-        CallAfter([this] { Close(false); });
+    return true;
 }
 
 void VeltraneDialog::OnCloseRequest(wxCloseEvent& event)
 {
     // A close request that comes before the dialog's modal loop runs (the
-    // window manager's, which the message box of the toolkit's log hands
-    // on from its own loop) would merely hide a dialog that is not modal
-    // yet; it is carried out once the modal loop runs.
+    // window manager's, which the log box hands on from its own loop)
+    // would merely hide a dialog that is not modal yet: it is held, and
+    // carried out as soon as EnableQuit returns, with the log box closed.
     if (!IsModal() && event.CanVeto()) {
-        CloseRequestHeld = true;
         event.Veto();
+        HoldCloseRequest();
         return;
     }
     event.Skip();
 }
+
+void VeltraneDialog::HoldCloseRequest()
+{
+    CloseRequestHeld = true;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* box = wxDynamicCast(window, wxDialog);
+        if (box != nullptr && box != this && box->IsModal())
+            box->EndModal(wxID_CANCEL);
+    }
+}
+
+#ifdef __WXMSW__
+WXLRESULT VeltraneDialog::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam)
+{
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && !IsEnabled() && !IsModal()) {
+        HoldCloseRequest();
+        return 0;
+    }
+    return wxDialog::MSWWindowProc(message, wParam, lParam);
+}
+#endif
 
 void VeltraneDialog::OnKeyBeforeControls(wxKeyEvent& event)
 {

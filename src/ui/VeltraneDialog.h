@@ -34,16 +34,25 @@ public:
     void ShowPendingStatus();
     // Shows every line, drops the clicks and keys held while the work ran,
     // shows what the toolkit logged meanwhile, then enables the Quit button
-    // and gives it the keyboard.
-    void EnableQuit();
-    // Ends the work where memory gave out (a std::bad_alloc, which Update
-    // throws itself while the work runs once the room that the rest of a
-    // run may need can no longer be had): frees the memory kept back for
-    // this, and says so in a last line and in the toolkit's log.
+    // and gives it the keyboard, and returns true: the dialog's modal loop
+    // is to run. Where the user asked to close the window during the work,
+    // or while the log was shown, returns false at once instead, the log
+    // not shown or closed: the program is to end now.
+    bool EnableQuit();
+    // Ends the work where memory gave out (a std::bad_alloc, which
+    // PaintIfDue throws itself while the work runs once the room that the
+    // rest of a run may need can no longer be had): frees the memory kept
+    // back for this, and says so in a last line and in the log.
     void ReportMemoryGaveOut();
     void OnQuit(wxCommandEvent& event);
     void OnKeyBeforeControls(wxKeyEvent& event);
     void OnCloseRequest(wxCloseEvent& event);
+#ifdef __WXMSW__
+    // Windows drops the close that the close box and Alt+F4 ask of a
+    // disabled window, as this one is while the log box shows: it is
+    // taken here, before the system's own handling.
+    WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
+#endif
 
     // Paints at once, as the toolkit's Update does. No event loop runs
     // while the work goes on, and GTK paints only from one: the window
@@ -68,6 +77,9 @@ private:
     // Appends the lines that wait from `from` on, which it moves past each
     // piece appended.
     void AppendPendingStatus(std::size_t& from);
+    // Holds a close asked before the modal loop runs, for EnableQuit, and
+    // closes the log box if one shows.
+    void HoldCloseRequest();
 
     // A request to close made before Quit was enabled, carried out once it
     // is.

@@ -70,7 +70,20 @@ void ReportWindowCost()
 {
     if (const char* path = std::getenv("VELTRANE_WINDOW_COST_FILE")) {
         if (std::FILE* out = std::fopen(path, "w")) {
-            std::fprintf(out, "work_ms=%.3f\n", Milliseconds(Clock::now() - FirstCount));
+            // The work's end on the steady clock, which a benchmark
+            // driver on the same machine reads too.
+            const auto end = Clock::now();
+            std::fprintf(
+                out, "work_end_ns=%lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count()));
+            // And by the system clock, which the benchmark's probe under
+            // Wine reads.
+            std::fprintf(
+                out, "work_end_unix_ms=%.0f\n",
+                std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+                    .count());
+            std::fprintf(out, "work_ms=%.3f\n", Milliseconds(end - FirstCount));
             std::fprintf(out, "append_ms=%.3f\nappends=%ld\ndearest_append_ms=%.3f\n",
                          Milliseconds(Appends.total), Appends.count, Milliseconds(Appends.dearest));
             std::fprintf(out, "paint_ms=%.3f\npaints=%ld\ndearest_paint_ms=%.3f\n",

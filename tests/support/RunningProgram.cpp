@@ -465,6 +465,38 @@ std::vector<ScreenRect> RunningProgram::MessageBoxButtonsExtents()
     return buttons;
 }
 
+namespace {
+
+AccessibleRef MessageBoxTextControl(pid_t pid)
+{
+    AccessibleRef window = FindMessageWindow(pid);
+    return window ? FindDescendant(
+               window.object,
+               [](AtspiAccessible* a) { return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_TEXT; })
+                  : AccessibleRef();
+}
+
+} // namespace
+
+std::string RunningProgram::MessageBoxText()
+{
+    AccessibleRef text = MessageBoxTextControl(pid);
+    return text ? TextOf(text.object) : std::string();
+}
+
+long RunningProgram::MessageBoxTextLength()
+{
+    AccessibleRef control = MessageBoxTextControl(pid);
+    if (!control)
+        return -1;
+    AtspiText* text = atspi_accessible_get_text_iface(control.object);
+    if (!text)
+        return -1;
+    const long length = atspi_text_get_character_count(text, nullptr);
+    g_object_unref(text);
+    return length;
+}
+
 std::optional<int> RunningProgram::WaitForExit(std::chrono::seconds limit)
 {
     const bool ended = WaitFor([this] { return HasExited(); }, limit);

@@ -139,18 +139,34 @@ end_of_run_case() {
     wait "$holder" 2>/dev/null || true
 }
 
+# The number of different NAMEs within ENTRY in the log box's text as
+# read into FILE (both grep -o patterns).
+names_in_box() { { grep -o "$2" "$1" || true; } | { grep -o "$3" || true; } | sort -u | wc -l; }
+
 # Once the program started as $program_pid has logged COUNT entries: waits
 # for its log box, which must lie on the 1280x1024 screen with its button,
 # and in which COUNT different NAMEs must be read within ENTRY, the
-# toolkit's words for each (both grep -o patterns); then closes the box
-# with Enter, clicks Quit and waits for the end. Adds what it found amiss
-# to the caller's problems; DIR is the check's folder.
+# toolkit's words for each (both grep -o patterns), once the box has taken
+# them all (it shows with the first and takes the rest in pieces: it is
+# read again until it holds them, for a minute at most); then closes the
+# box with Enter, clicks Quit and waits for the end. Adds what it found
+# amiss to the caller's problems; DIR is the check's folder.
 check_log_box_names() {
-    local dir="$1" entry="$2" name="$3" count="$4" box named
+    local dir="$1" entry="$2" name="$3" count="$4" box named read=0
     box="$(log_box 300)"
+    if [ -n "$box" ]; then
+        local deadline=$((SECONDS + 60))
+        while "$wine" "$build/read_log_box.exe" "$(windows_path "$dir/box.txt")" >"$dir/box.log" 2>&1; do
+            read=1
+            if [ "$(names_in_box "$dir/box.txt" "$entry" "$name")" -ge "$count" ] || [ $SECONDS -ge $deadline ]; then
+                break
+            fi
+            sleep 1
+        done
+    fi
     if [ -z "$box" ]; then
         problems+=("no log box came")
-    elif ! "$wine" "$build/read_log_box.exe" "$(windows_path "$dir/box.txt")" >"$dir/box.log" 2>&1; then
+    elif [ "$read" = 0 ]; then
         problems+=("the log box could not be read: $(tail -n 2 "$dir/box.log")")
     else
         local bx by bw bh kx ky kw kh sw sh
@@ -163,7 +179,7 @@ check_log_box_names() {
         if [ "$ky" -lt 0 ] || [ $((ky + kh)) -gt "$sh" ] || [ "$kx" -lt 0 ] || [ $((kx + kw)) -gt "$sw" ]; then
             problems+=("its button at $kx,$ky is off the screen")
         fi
-        named="$({ grep -o "$entry" "$dir/box.txt" || true; } | { grep -o "$name" || true; } | sort -u | wc -l)"
+        named="$(names_in_box "$dir/box.txt" "$entry" "$name")"
         [ "$named" -eq "$count" ] || problems+=("$named of the $count can be read from it")
     fi
     xdotool key --window "$box" Return 2>/dev/null || true

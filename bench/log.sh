@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Times the end of runs over a library that the user may only read, where
+# every file is refused and the toolkit logs each, against the same library
+# writable, and prints a Markdown table: from the work's end until the log
+# box shows and until it holds every entry, the slowest answer to a window
+# manager's ping from the start until then, peak memory of the refusing
+# run and of the one that refuses nothing, and how long after the work's
+# end the program ends when its window was asked to close during the work,
+# over the writable library and over the refusing one (bench/time_log.cpp).
+#   bench/log.sh               100,000 and 1,000,000 files, 3 runs each
+#   bench/log.sh 10000         other sizes, as arguments
+#   RUNS=5 bench/log.sh        more runs per size
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+source "$here/scripts/building/packages.sh"
+"$here/scripts/building/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+
+if [ -z "${VELTRANE_BENCH_DISPLAY:-}" ]; then
+    # A private runtime folder keeps this run's accessibility bus apart.
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    export XDG_RUNTIME_DIR
+    VELTRANE_BENCH_DISPLAY=1 exec dbus-run-session -- \
+        xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+build="$here/build/bench"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_BENCH=ON \
+    -DVELTRANE_COUNT_WINDOW_COST=ON >/dev/null
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target veltrane time_log >/dev/null
+
+source "$here/bench/lib.sh"
+runs="${RUNS:-3}"
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000)
+work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-bench-log-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+# The library's .syx files made writable with their old headers back, or
+# read-only for everyone: a user who may only read them is refused each.
+writable() { find "$1" -name '*.syx' -exec chmod 0644 {} + && python3 "$here/bench/tree.py" restore "$1"; }
+read_only() { writable "$1" && find "$1" -name '*.syx' -exec chmod 0444 {} +; }
+
+echo "| files | box shown after the work's end (s) | every entry held after the work's end (s) | slowest answer (ms) | peak, refusing (MiB) | peak, refusing nothing (MiB) | ratio | close during the work: exit after the work's end, writable (s) | the same, refusing (s) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+for size in "${sizes[@]}"; do
+    tree="$work/tree-$size"
+    n="$(make_tree "$tree" "$size")"
+    : > "$work/refused"; : > "$work/plain"; : > "$work/close-plain"; : > "$work/close-refused"
+    for ((run = 1; run <= runs; run++)); do
+        read_only "$tree"
+        "$build/bench/time_log" refused "$n" "$tree" >> "$work/refused"
+        "$build/bench/time_log" close "$tree" >> "$work/close-refused"
+        writable "$tree"
+        "$build/bench/time_log" plain "$n" "$tree" >> "$work/plain"
+        writable "$tree"
+        "$build/bench/time_log" close "$tree" >> "$work/close-plain"
+    done
+    # Every run's figures, for the record.
+    sed "s/^/$size refused: /" "$work/refused" >&2
+    sed "s/^/$size plain: /" "$work/plain" >&2
+    sed "s/^/$size close, writable: /" "$work/close-plain" >&2
+    sed "s/^/$size close, refusing: /" "$work/close-refused" >&2
+    refused_kib="$(cut -d' ' -f4 "$work/refused" | median)"
+    plain_kib="$(median < "$work/plain")"
+    printf '| %s | %.2f | %.2f | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |\n' "$size" \
+        "$(cut -d' ' -f1 "$work/refused" | median)" "$(cut -d' ' -f2 "$work/refused" | median)" \
+        "$(cut -d' ' -f3 "$work/refused" | sort -g | tail -n 1)" \
+        "$(echo "$refused_kib / 1024" | bc -l)" "$(echo "$plain_kib / 1024" | bc -l)" \
+        "$(echo "$refused_kib / $plain_kib" | bc -l)" \
+        "$(median < "$work/close-plain")" "$(median < "$work/close-refused")"
+    rm -rf "$tree"
+done
