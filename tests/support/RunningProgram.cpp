@@ -467,13 +467,17 @@ std::vector<ScreenRect> RunningProgram::MessageBoxButtonsExtents()
 
 namespace {
 
+bool IsTextControl(AtspiAccessible* accessible)
+{
+    return atspi_accessible_get_role(accessible, nullptr) == ATSPI_ROLE_TEXT;
+}
+
 AccessibleRef MessageBoxTextControl(pid_t pid)
 {
     AccessibleRef window = FindMessageWindow(pid);
-    return window ? FindDescendant(
-               window.object,
-               [](AtspiAccessible* a) { return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_TEXT; })
-                  : AccessibleRef();
+    if (!window)
+        return AccessibleRef();
+    return FindDescendant(window.object, IsTextControl);
 }
 
 } // namespace
