@@ -10,6 +10,19 @@
 #                            its number of .syx files, so of status lines
 #   restored TREE COMMAND... runs COMMAND on TREE's old headers, put back
 #                            first: every timed run does the same work
+#   start_linux_bench SCRIPT [ARGUMENT...]
+#                            for the Linux benchmarks: installs their
+#                            packages and, unless it runs there already,
+#                            runs SCRIPT again with its ARGUMENTs on a
+#                            virtual display with a private bus of its own
+#   build_linux_bench TARGET...
+#                            makes the TARGETs of the benchmark's Release
+#                            build, which counts the window's cost, in
+#                            $build
+#   log_bench_row SIZE       prints the log benchmarks' table row for SIZE
+#                            from the runs' figures in $work (refused,
+#                            plain, close-plain, close-refused), and each
+#                            run's own on standard error
 #   start_windows_bench NAME [ARCH]
 #                            for the Windows benchmarks: installs their
 #                            packages, sources scripts/windows/wine-session.sh
@@ -31,6 +44,39 @@ make_tree() { python3 "$here/bench/tree.py" make-shape "$1" "$2"; }
 restored() {
     python3 "$here/bench/tree.py" restore "$1"
     "${@:2}"
+}
+
+start_linux_bench() {
+    source "$here/scripts/building/packages.sh"
+    "$here/scripts/building/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    [ -z "${VELTRANE_BENCH_DISPLAY:-}" ] || return 0
+    # A private runtime folder keeps this run's accessibility bus apart.
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    export XDG_RUNTIME_DIR
+    VELTRANE_BENCH_DISPLAY=1 exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+}
+
+build_linux_bench() {
+    build="$here/build/bench"
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_BENCH=ON \
+        -DVELTRANE_COUNT_WINDOW_COST=ON >/dev/null
+    cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "$@" >/dev/null
+}
+
+log_bench_row() {
+    local size="$1" refused_kib plain_kib
+    sed "s/^/$size refused: /" "$work/refused" >&2
+    sed "s/^/$size plain: /" "$work/plain" >&2
+    sed "s/^/$size close, writable: /" "$work/close-plain" >&2
+    sed "s/^/$size close, refusing: /" "$work/close-refused" >&2
+    refused_kib="$(cut -d' ' -f4 "$work/refused" | median)"
+    plain_kib="$(median <"$work/plain")"
+    printf '| %s | %.2f | %.2f | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |\n' "$size" \
+        "$(cut -d' ' -f1 "$work/refused" | median)" "$(cut -d' ' -f2 "$work/refused" | median)" \
+        "$(cut -d' ' -f3 "$work/refused" | sort -g | tail -n 1)" \
+        "$(echo "$refused_kib / 1024" | bc -l)" "$(echo "$plain_kib / 1024" | bc -l)" \
+        "$(echo "$refused_kib / $plain_kib" | bc -l)" \
+        "$(median <"$work/close-plain")" "$(median <"$work/close-refused")"
 }
 
 start_windows_bench() {

@@ -12,23 +12,10 @@
 #   RUNS=5 bench/log.sh        more runs per size
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-source "$here/scripts/building/packages.sh"
-"$here/scripts/building/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-
-if [ -z "${VELTRANE_BENCH_DISPLAY:-}" ]; then
-    # A private runtime folder keeps this run's accessibility bus apart.
-    XDG_RUNTIME_DIR="$(mktemp -d)"
-    export XDG_RUNTIME_DIR
-    VELTRANE_BENCH_DISPLAY=1 exec dbus-run-session -- \
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-build="$here/build/bench"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_BENCH=ON \
-    -DVELTRANE_COUNT_WINDOW_COST=ON >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target veltrane time_log >/dev/null
-
 source "$here/bench/lib.sh"
+start_linux_bench "$0" "$@"
+build_linux_bench veltrane time_log
+
 runs="${RUNS:-3}"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000)
@@ -55,18 +42,6 @@ for size in "${sizes[@]}"; do
         writable "$tree"
         "$build/bench/time_log" close "$tree" >> "$work/close-plain"
     done
-    # Every run's figures, for the record.
-    sed "s/^/$size refused: /" "$work/refused" >&2
-    sed "s/^/$size plain: /" "$work/plain" >&2
-    sed "s/^/$size close, writable: /" "$work/close-plain" >&2
-    sed "s/^/$size close, refusing: /" "$work/close-refused" >&2
-    refused_kib="$(cut -d' ' -f4 "$work/refused" | median)"
-    plain_kib="$(median < "$work/plain")"
-    printf '| %s | %.2f | %.2f | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |\n' "$size" \
-        "$(cut -d' ' -f1 "$work/refused" | median)" "$(cut -d' ' -f2 "$work/refused" | median)" \
-        "$(cut -d' ' -f3 "$work/refused" | sort -g | tail -n 1)" \
-        "$(echo "$refused_kib / 1024" | bc -l)" "$(echo "$plain_kib / 1024" | bc -l)" \
-        "$(echo "$refused_kib / $plain_kib" | bc -l)" \
-        "$(median < "$work/close-plain")" "$(median < "$work/close-refused")"
+    log_bench_row "$size"
     rm -rf "$tree"
 done

@@ -34,23 +34,10 @@ if [ "${1:-}" = windows-resize ]; then
     shift
     exec "$here/bench/windows-resize.sh" "$@"
 fi
-source "$here/scripts/building/packages.sh"
-"$here/scripts/building/install-packages.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-
-if [ -z "${VELTRANE_BENCH_DISPLAY:-}" ]; then
-    # A private runtime folder keeps this run's accessibility bus apart.
-    XDG_RUNTIME_DIR="$(mktemp -d)"
-    export XDG_RUNTIME_DIR
-    VELTRANE_BENCH_DISPLAY=1 exec dbus-run-session -- \
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-build="$here/build/bench"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_BENCH=ON \
-    -DVELTRANE_COUNT_WINDOW_COST=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target veltrane time_program reference_walker handle_walker >/dev/null
-
 source "$here/bench/lib.sh"
+start_linux_bench "$0" "$@"
+build_linux_bench veltrane time_program reference_walker handle_walker
+
 bench_sizes "$@"
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrane-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT

@@ -21,6 +21,7 @@
 // Runs without the privilege to override file modes, so that files that
 // the user cannot write are refused as they would be.
 
+#include "PeakMemory.h"
 #include "support/RunningProgram.h"
 #include "support/WindowPing.h"
 
@@ -40,16 +41,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-long PeakMemoryKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 // The work's end as the program stamped it, once it has.
 bool WorkEnd(const std::string& costFile, Clock::time_point& end)

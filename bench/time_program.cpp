@@ -14,6 +14,7 @@
 // first step until the window was idle again, in ms.
 //   time_program EXPECTED_LINES PATH...
 
+#include "PeakMemory.h"
 #include "support/RunningProgram.h"
 #include "support/WindowPing.h"
 
@@ -32,16 +33,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long PeakMemoryKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 // User and system time of the process so far, in seconds.
 double CpuSeconds(pid_t pid)

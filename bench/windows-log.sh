@@ -67,18 +67,7 @@ for size in "${sizes[@]}"; do
         python3 "$here/bench/tree.py" restore "$tree"
         close_delay "$tree" >>"$work/close-plain"
     done
-    sed "s/^/$size refused: /" "$work/refused" >&2
-    sed "s/^/$size plain: /" "$work/plain" >&2
-    sed "s/^/$size close, writable: /" "$work/close-plain" >&2
-    sed "s/^/$size close, refusing: /" "$work/close-refused" >&2
-    refused_kib="$(cut -d' ' -f4 "$work/refused" | median)"
-    plain_kib="$(median <"$work/plain")"
-    printf '| %s | %.2f | %.2f | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |\n' "$size" \
-        "$(cut -d' ' -f1 "$work/refused" | median)" "$(cut -d' ' -f2 "$work/refused" | median)" \
-        "$(cut -d' ' -f3 "$work/refused" | sort -g | tail -n 1)" \
-        "$(echo "$refused_kib / 1024" | bc -l)" "$(echo "$plain_kib / 1024" | bc -l)" \
-        "$(echo "$refused_kib / $plain_kib" | bc -l)" \
-        "$(median <"$work/close-plain")" "$(median <"$work/close-refused")"
+    log_bench_row "$size"
     umount "$read_only"
     mounted=""
     rm -rf "$tree"
