@@ -1,5 +1,7 @@
 #include "LogEntriesDialog.h"
 
+#include "PieceOfLines.h"
+
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
@@ -15,18 +17,6 @@ wxRect ScreenAreaOf(const wxWindow* window)
 {
     const int index = window != nullptr ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
     return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-}
-
-// The length of the piece of `text` from `from` on that ends with the last
-// line break within `limit` characters, or with the first one after them.
-std::size_t PieceOfLogLines(const LogBlock& text, std::size_t from, std::size_t limit)
-{
-    if (text.size() - from <= limit)
-        return text.size() - from;
-    std::size_t end = text.rfind('\n', from + limit - 1);
-    if (end == LogBlock::npos || end < from)
-        end = text.find('\n', from + limit);
-    return end == LogBlock::npos ? text.size() - from : end + 1 - from;
 }
 
 // Large enough that a piece seldom needs more than one block, small enough
@@ -115,7 +105,7 @@ void LogEntriesDialog::AppendPiece()
     if (Rest.empty())
         return;
     const LogBlock& block = Rest.front();
-    const std::size_t length = PieceOfLogLines(block, Appended, Pacer.PieceLength());
+    const std::size_t length = PieceOfLines(block, Appended, Pacer.PieceLength());
     const auto start = AppendPacer::Clock::now();
     AppendToLogArea(*EntriesText, Held, block, Appended, length);
     Held += length;

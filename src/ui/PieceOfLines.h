@@ -10,9 +10,19 @@ class wxString;
 
 // The length of the piece of `text` from `from` on that ends with the last
 // line break within `limit` characters, or with the first one after them:
-// the status area takes its lines in pieces of about `limit` characters,
-// whole lines each.
-std::size_t PieceOfLines(const wxString& text, std::size_t from, std::size_t limit);
+// the status area and the log box take their lines in pieces of about
+// `limit` characters, whole lines each. `Text` is a wxString or a standard
+// string of any character type.
+template <typename Text> std::size_t PieceOfLines(const Text& text, std::size_t from, std::size_t limit)
+{
+    const std::size_t length = text.length();
+    if (length - from <= limit)
+        return length - from;
+    std::size_t end = text.rfind('\n', from + limit - 1);
+    if (end == Text::npos || end < from)
+        end = text.find('\n', from + limit);
+    return end == Text::npos ? length - from : end + 1 - from;
+}
 
 // Where the last `count` lines of the part of `text` from `from` to `end`
 // start (`from` if the part holds fewer); `end` follows a line break.
