@@ -21,6 +21,7 @@
 // Runs without the privilege to override file modes, so that files that
 // the user cannot write are refused as they would be.
 
+#include "CostFile.h"
 #include "PeakMemory.h"
 #include "support/RunningProgram.h"
 #include "support/WindowPing.h"
@@ -137,12 +138,9 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     const int first = mode == "close" ? 2 : 3;
     const std::vector<std::string> arguments(argv + first, argv + argc);
-    char costFile[] = "/tmp/veltrane-window-cost-XXXXXX";
-    const int costFd = mkstemp(costFile);
-    if (costFd < 0)
+    const std::string costFile = MakeWindowCostFile();
+    if (costFile.empty())
         return 2;
-    close(costFd);
-    setenv("VELTRANE_WINDOW_COST_FILE", costFile, 1);
     RunningProgram::Options options;
     options.withoutFileModeOverride = true;
     RunningProgram program(arguments, options);
@@ -165,7 +163,7 @@ int main(int argc, char** argv)
             program.DismissMessageBox();
             program.WaitForExit(60s);
         }
-        std::remove(costFile);
+        std::remove(costFile.c_str());
         std::printf("%.3f\n", ended ? Seconds(at - workEnd) : -1.0);
         return 0;
     }
@@ -178,7 +176,7 @@ int main(int argc, char** argv)
         const long peak = PeakMemoryKiB(program.Pid());
         program.ClickQuit();
         program.WaitForExit();
-        std::remove(costFile);
+        std::remove(costFile.c_str());
         std::printf("%ld\n", peak);
         return 0;
     }
@@ -218,7 +216,7 @@ int main(int argc, char** argv)
         Fail("Quit was not enabled after the log box");
     program.ClickQuit();
     program.WaitForExit();
-    std::remove(costFile);
+    std::remove(costFile.c_str());
     if (entries >= 0 && entries != count)
         std::fprintf(stderr, "expected %ld entries in the log box, read %ld\n", count, entries);
     std::printf("%.3f %.3f %.0f %ld %ld\n", Seconds(shown - workEnd), Seconds(held - workEnd), slowest, peak,

@@ -14,6 +14,7 @@
 // first step until the window was idle again, in ms.
 //   time_program EXPECTED_LINES PATH...
 
+#include "CostFile.h"
 #include "PeakMemory.h"
 #include "support/RunningProgram.h"
 #include "support/WindowPing.h"
@@ -102,12 +103,9 @@ int main(int argc, char** argv)
     }
     const long expectedLines = std::stol(argv[1]);
     const std::vector<std::string> arguments(argv + 2, argv + argc);
-    char costFile[] = "/tmp/veltrane-window-cost-XXXXXX";
-    const int costFd = mkstemp(costFile);
-    if (costFd < 0)
+    const std::string costFile = MakeWindowCostFile();
+    if (costFile.empty())
         return 2;
-    close(costFd);
-    setenv("VELTRANE_WINDOW_COST_FILE", costFile, 1);
 
     const auto start = Clock::now();
     RunningProgram program(arguments);
@@ -148,7 +146,7 @@ int main(int argc, char** argv)
     program.ClickQuit();
     program.WaitForExit();
     const double share = WindowShare(costFile);
-    std::remove(costFile);
+    std::remove(costFile.c_str());
     if (lines != expectedLines) {
         std::fprintf(stderr, "expected %ld lines, found %ld\n", expectedLines, lines);
         return 1;
