@@ -60,4 +60,18 @@ TEST(PieceOfLines, ALineStartsAfterTheLastLineBreakBeforeACharacter)
         EXPECT_EQ(StartOfLineAt(Text, position), start) << "the line of character " << position;
 }
 
+// A row shown in part counts as shown: a last line half in view is in view.
+TEST(PieceOfLines, RowsInViewCountARowShownInPart)
+{
+    struct Case
+    {
+        int height;
+        int rowHeight;
+        std::size_t rows;
+    };
+    for (const Case& c : {Case {0, 13, 0}, Case {-4, 13, 0}, Case {1, 13, 1}, Case {13, 13, 1},
+                          Case {14, 13, 2}, Case {226, 13, 18}, Case {306, 13, 24}, Case {20, 0, 20}})
+        EXPECT_EQ(RowsInView(c.height, c.rowHeight), c.rows) << c.height << " px of rows " << c.rowHeight;
+}
+
 } // namespace

@@ -172,6 +172,7 @@ TEST_F(VeltraneDialogTest, ClickingQuitEndsTheModalLoopWithCancel)
 // window manager sends when its close box is clicked.
 TEST_F(VeltraneDialogTest, TheCloseBoxEndsTheModalLoopWithCancel)
 {
+    dialog.EnableQuit();
     const int result
         = RunModal([this] { SendCloseRequest(GDK_WINDOW_XID(gtk_widget_get_window(dialog.GetHandle()))); });
     EXPECT_EQ(result, wxID_CANCEL);

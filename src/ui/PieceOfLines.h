@@ -1,6 +1,9 @@
 #ifndef VELTRANE_UI_PIECEOFLINES_H
 #define VELTRANE_UI_PIECEOFLINES_H
 
+#include "FillingLines.h"
+
+#include <algorithm>
 #include <cstddef>
 
 class wxString;
@@ -35,5 +38,21 @@ std::size_t EndOfLines(const wxString& text, std::size_t start, std::size_t coun
 // Where the line that holds the character at `position` starts: after the
 // last line break before it, or at 0.
 std::size_t StartOfLineAt(const wxString& text, std::size_t position);
+
+// How many rows of `rowHeight` pixels a control `height` pixels high
+// shows, one shown in part included.
+constexpr std::size_t RowsInView(int height, int rowHeight)
+{
+    return height <= 0
+        ? 0
+        : static_cast<std::size_t>((height + std::max(1, rowHeight) - 1) / std::max(1, rowHeight));
+}
+
+// How many lines fill a control `height` pixels high: a line takes at
+// least one row.
+constexpr std::size_t LinesToFill(int height, int rowHeight)
+{
+    return RowsInView(height, rowHeight) + EXTRA_LINES_TO_FILL;
+}
 
 #endif

@@ -46,7 +46,7 @@ void KeepAtBottom(GtkAdjustment* adjustment, gpointer view)
         gtk_adjustment_set_value(adjustment, bottom);
 }
 
-// Undoes everything that ShowStatusAreaEnd set up, whichever way following ends.
+// Undoes everything that ShowEnd set up, whichever way following ends.
 void ForgetFollower(gpointer data)
 {
     auto* follower = static_cast<EndFollower*>(data);
@@ -135,19 +135,40 @@ void InsertLeftToRight(GtkTextBuffer* buffer, GtkTextIter& end, const char* utf8
 
 } // namespace
 
+class StatusArea::Platform
+{
+public:
+    explicit Platform(wxTextCtrl& control)
+        : Status(control)
+    {
+    }
+
+    wxTextCtrl& Status;
+};
+
 // A text buffer has no size limit. An overlay scroll bar fades in and out
 // on its own clock whenever the text grows, and each step of the fade
-// repaints the whole view: the plain scroll bar stays as it is.
-void PrepareStatusArea(wxTextCtrl*& control)
+// repaints the whole view: the plain scroll bar stays as it is. GTK's text
+// view walks no list of all its lines to show the last ones: the control
+// shows every line, live, from the start, and is never replaced.
+StatusArea::StatusArea(wxTextCtrl& control, std::function<void(wxTextCtrl&)> /*controlReplaced*/)
+    : Area(new Platform(control))
 {
-    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(control->GetHandle()), FALSE);
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(control.GetHandle()), FALSE);
+}
+
+StatusArea::~StatusArea() = default;
+
+wxTextCtrl& StatusArea::Control() const
+{
+    return Area->Status;
 }
 
 // The toolkit's AppendText also asks for a scroll to the cursor on every
 // call; the caller asks for the end to be shown when it paints instead.
-void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t from, std::size_t length)
+void StatusArea::Append(const wxString& text, std::size_t from, std::size_t length)
 {
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(TextViewOf(control));
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(TextViewOf(Area->Status));
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
     std::unique_ptr<char[]> utf8;
@@ -164,9 +185,9 @@ void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t f
 // GTK lays out a long text in the background, which moves the scroll range
 // many times: the end is followed until that layout is done, or while the
 // cursor is away from the end, so that the user can scroll freely then.
-void ShowStatusAreaEnd(wxTextCtrl& control)
+void StatusArea::ShowEnd()
 {
-    GtkTextView* view = TextViewOf(control);
+    GtkTextView* view = TextViewOf(Area->Status);
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     gtk_text_view_scroll_mark_onscreen(view, gtk_text_buffer_get_insert(buffer));
     if (g_object_get_data(G_OBJECT(view), FollowerKey))
@@ -183,8 +204,6 @@ void ShowStatusAreaEnd(wxTextCtrl& control)
     g_object_set_data_full(G_OBJECT(view), FollowerKey, follower, ForgetFollower);
 }
 
-// GTK's text view walks no list of all its lines to show the last ones:
-// the control shows every line, live, from the start.
-void FinishStatusArea(wxTextCtrl& /*control*/)
+void StatusArea::WorkDone()
 {
 }

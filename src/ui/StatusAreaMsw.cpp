@@ -14,14 +14,27 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cassert>
 #include <deque>
 #include <string>
+#include <utility>
 
 namespace {
 
 HWND HandleOf(wxTextCtrl& control)
 {
     return static_cast<HWND>(control.GetHWND());
+}
+
+int RowHeightOf(wxTextCtrl& control)
+{
+    return std::max(1, control.GetCharHeight());
+}
+
+// How many lines fill `control` at its size.
+std::size_t LinesToFill(wxTextCtrl& control)
+{
+    return ::LinesToFill(control.GetClientSize().y, RowHeightOf(control));
 }
 
 void PrepareEditControl(wxTextCtrl& control)
@@ -55,6 +68,8 @@ struct StatusView
     DWORD selectionEnd = 0;
     bool endInView = true;
 };
+
+} // namespace
 
 // While the status control is hidden, a second one (the stand-in) of the
 // same size shows in its place the lines that the user would see, and a
@@ -91,27 +106,246 @@ struct StatusView
 // control; a drag of the border holds it until the border is let go.
 // Input waits at no time; the stand-in can be read and scrolled as far as
 // its lines go.
-class StatusStandIn : public wxClientData
+//
+// So the area is in one of three phases: the tail while the work runs,
+// refilling while a stand-in shows and a new control fills, or whole when
+// the status control itself shows every line. Each entry point acts on the
+// phase it finds, and each move between phases is one function below.
+class StatusArea::Platform
 {
 public:
-    // `control` is the dialog's own pointer to its status control, which
-    // is set to each new one that takes the old one's place.
-    explicit StatusStandIn(wxTextCtrl*& control)
-        : Control(control)
-        , Window(*control->GetParent())
+    Platform(wxTextCtrl& control, std::function<void(wxTextCtrl&)> controlReplaced)
+        : Status(&control)
+        , ControlReplaced(std::move(controlReplaced))
+        , Window(*control.GetParent())
     {
+        PrepareEditControl(control);
+        // The tail takes the status control's place, the control still
+        // holding its text.
+        PutUp(wxEmptyString, true, 0);
+        FollowWindow();
     }
 
-    // While the work runs: the tail takes the status control's place, the
-    // control still holding its text.
-    void PutUpTail() { PutUp(wxEmptyString, true, 0); }
+    wxTextCtrl& Control() const { return *Status; }
 
-    // While the work runs: keeps the last lines of `text` from `from` on,
-    // `length` characters, for the next show; a piece ends with a line
-    // break.
+    // Appends `piece`, whole lines, to the text kept and, but while a new
+    // control is filled from that text, to the status control, hidden
+    // while the work runs; the tail keeps its last lines.
+    void Append(const wxString& text, std::size_t from, std::size_t length)
+    {
+        // The control ends its lines with CR LF, as the toolkit's append
+        // makes them.
+        const wxString piece = wxTextBuffer::Translate(text.Mid(from, length), wxTextFileType_Dos);
+        // The program's own copy grows first: where memory gives out
+        // there, neither holds the piece, and it is still there to append.
+        const std::size_t end = Text.length();
+        Text << piece;
+        switch (Current) {
+        case Phase::Tail:
+            AppendAtEnd(HandleOf(*Status), end, piece, StatusRoom);
+            Keep(text, from, length);
+            break;
+        case Phase::Whole:
+            AppendAtEnd(HandleOf(*Status), end, piece, StatusRoom);
+            break;
+        case Phase::Refilling:
+            // The control being filled takes it from the text kept.
+            break;
+        }
+    }
+
+    void ShowEnd()
+    {
+        switch (Current) {
+        case Phase::Tail:
+            ShowKept();
+            break;
+        case Phase::Whole:
+            // Every append leaves the caret at the end.
+            ::SendMessageW(HandleOf(*Status), EM_SCROLLCARET, 0, 0);
+            break;
+        case Phase::Refilling:
+            // The stand-in shows; the control, once filled, is scrolled
+            // where the user left the stand-in.
+            break;
+        }
+    }
+
+    // The status control takes the tail's place now if it has the tail's
+    // size; else a new one is filled at that size, with its end in view,
+    // and takes it once filled.
+    void WorkDone()
+    {
+        assert(Current == Phase::Tail);
+        // The last lines appended since the tail was last shown, which it
+        // shows until a filled control takes its place.
+        ShowKept();
+        Recent.clear();
+        LaidOutFor = Window.GetClientSize();
+        if (Status->GetRect() == Holder->GetRect()) {
+            ShowWhole();
+            return;
+        }
+        View = StatusView();
+        Refill();
+    }
+
+private:
+    enum class Phase
+    {
+        // The work runs: the tail shows the last lines, the status control
+        // is hidden and gets every line.
+        Tail,
+        // The work is done: a stand-in shows what the user saw while a new
+        // status control, hidden, is filled at the window's size.
+        Refilling,
+        // The status control shows every line itself.
+        Whole,
+    };
+
+    static bool CanMove(Phase from, Phase to)
+    {
+        switch (from) {
+        case Phase::Tail:
+            return to == Phase::Refilling || to == Phase::Whole;
+        case Phase::Refilling:
+            return to == Phase::Whole;
+        case Phase::Whole:
+            return to == Phase::Refilling;
+        }
+        return false;
+    }
+
+    void MoveTo(Phase next)
+    {
+        assert(CanMove(Current, next));
+        Current = next;
+    }
+
+    // The moves. To refilling, from the tail or from the whole: a new
+    // status control, empty and hidden, with the stand-in's size, is put
+    // in the place of the one that the stand-in stands in for, to be
+    // filled from the start.
+    void Refill()
+    {
+        MoveTo(Phase::Refilling);
+        ReplaceWithEmptyControl();
+    }
+
+    // To the whole, from the tail or from refilling: the status control
+    // takes the stand-in's place, scrolled as the user left it, and the
+    // stand-in goes.
+    void ShowWhole()
+    {
+        // Where the user left the stand-in: a scroll, a caret moved or a
+        // selection made in it holds, and Select All selects everything.
+        const auto standInLength
+            = static_cast<std::size_t>(::SendMessageW(HandleOf(*StandIn), WM_GETTEXTLENGTH, 0, 0));
+        if (standInLength > 0 || StandIn->From() > 0) {
+            View = ViewOf(*StandIn, Text, StandIn->From(), standInLength);
+            if (StandIn->IsWholeSelected()) {
+                View.selectionStart = 0;
+                View.selectionEnd = static_cast<DWORD>(Text.length());
+            }
+        }
+        wxTextCtrl* shown = Status;
+        Holder->GetContainingSizer()->Replace(Holder, shown);
+        const HWND edit = HandleOf(*shown);
+        ::SendMessageW(edit, EM_SETSEL, View.selectionStart, View.selectionEnd);
+        const bool focused = wxWindow::FindFocus() == StandIn;
+        // Shown before the stand-in goes, so that the window never lacks a
+        // status area.
+        shown->Show();
+        if (View.endInView) {
+            const auto end = static_cast<LPARAM>(Text.length());
+            if (View.selectionStart == View.selectionEnd)
+                ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
+            ::SendMessageW(edit, EM_LINESCROLL, 0, ::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+        } else {
+            const LRESULT row = ::SendMessageW(edit, EM_LINEFROMCHAR, View.topLineStart, 0);
+            const LRESULT top = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+            ::SendMessageW(edit, EM_LINESCROLL, 0, row - top);
+        }
+        if (focused)
+            shown->SetFocus();
+        MoveTo(Phase::Whole);
+        Holder->Destroy();
+        Holder = nullptr;
+        StandIn = nullptr;
+    }
+
+    // Once the work is done the window's size handler comes here first, as
+    // it is about to give its controls a new size: in the whole, puts up a
+    // stand-in showing what the user sees of the status control, and fills
+    // a new one at the size to come. A short text is laid out at once.
+    void WindowSizing()
+    {
+        // A restore after a minimise, among others, gives the window the
+        // size it had: the status control keeps its size and its lines.
+        const wxSize client = Window.GetClientSize();
+        const bool sameSize = client == LaidOutFor;
+        LaidOutFor = client;
+        // While the work runs the hidden control keeps its size; while one
+        // is filled, the stand-in's size is the one it takes.
+        if (Current != Phase::Whole || sameSize || Text.length() < AppendPacer::MinPieceLength)
+            return;
+        View = ViewOf(*Status, Text);
+        const std::size_t lines = LinesToFill(*Status);
+        if (View.endInView) {
+            const std::size_t start = StartOfLastLines(Text, 0, Text.length(), lines);
+            PutUp(Text.Mid(start), true, start);
+        } else {
+            const std::size_t end = EndOfLines(Text, View.topLineStart, lines);
+            PutUp(Text.Mid(View.topLineStart, end - View.topLineStart), false, View.topLineStart);
+        }
+        Refill();
+    }
+
+    // The stand-in's panel has taken a new size.
+    void StandInSized()
+    {
+        switch (Current) {
+        case Phase::Tail:
+            TailSized();
+            break;
+        case Phase::Refilling:
+            // A size given meanwhile starts the filling again. Empty, the
+            // control takes it at no cost.
+            if (Filled > 0)
+                ReplaceWithEmptyControl();
+            else
+                Status->SetSize(Holder->GetRect());
+            break;
+        case Phase::Whole:
+            // The stand-in is being put up, before the move to refilling
+            // that gives the new control its size.
+            break;
+        }
+    }
+
+    // Empty, the hidden control follows at no cost while the work runs;
+    // holding lines, it would lay them all out, and a new one is filled
+    // once the work is done. The tail shows as many of the last lines as
+    // fill it at its new size, the last in view: an edit control made
+    // smaller keeps its top line where it was.
+    void TailSized()
+    {
+        if (Text.empty())
+            Status->SetSize(Holder->GetRect());
+        if (Recent.empty())
+            return;
+        // The stand-in takes the panel's size now, not after this handler.
+        Holder->Layout();
+        DropLinesBeyond(LinesToFill(*StandIn));
+        Changed = true;
+        ShowKept();
+    }
+
+    // Keeps the last lines of `text` from `from` on, `length` characters,
+    // for the next show; a piece ends with a line break.
     void Keep(const wxString& text, std::size_t from, std::size_t length)
     {
-        const std::size_t most = RowsShown();
+        const std::size_t most = LinesToFill(*StandIn);
         const std::size_t end = from + length;
         std::size_t start = StartOfLastLines(text, from, end, most);
         while (start < end) {
@@ -121,9 +355,14 @@ public:
             Recent.push_back(text.substr(start, lineEnd + 1 - start));
             start = lineEnd + 1;
         }
+        DropLinesBeyond(most);
+        Changed = true;
+    }
+
+    void DropLinesBeyond(std::size_t most)
+    {
         while (Recent.size() > most)
             Recent.pop_front();
-        Changed = true;
     }
 
     // Shows the last lines kept, scrolled to the end.
@@ -142,109 +381,29 @@ public:
         StandIn->SetFrom(Text.length() - std::min(shown, Text.length()));
     }
 
-    // Appends `piece` (CR LF line ends) to the status control, hidden
-    // while the work runs, and to the text kept.
-    void Append(const wxString& piece)
-    {
-        // The program's own copy grows first: where memory gives out
-        // there, neither holds the piece, and it is still there to append.
-        const std::size_t end = Text.length();
-        Text << piece;
-        // Once the work is done a control being filled takes it from the
-        // program's copy.
-        if (Working || Holder == nullptr)
-            AppendAtEnd(HandleOf(*Control), end, piece, ControlRoom);
-    }
-
-    // The work is done: the status control takes the stand-in's place now
-    // if it has the stand-in's size; else a new one is filled at that size,
-    // with its end in view, and takes it once filled.
-    void WorkDone()
-    {
-        // The last lines appended since the tail was last shown, which it
-        // shows until a filled control takes its place.
-        ShowKept();
-        Working = false;
-        Recent.clear();
-        LaidOutFor = Window.GetClientSize();
-        if (Control->GetRect() == Holder->GetRect()) {
-            PutBack();
-            return;
-        }
-        View = StatusView();
-        StartFilling();
-    }
-
-    // Once the work is done, as the window is about to take a new size:
-    // shows, in the status control's place, what the user sees of it, and
-    // fills a new one at the size to come. A short text is laid out at
-    // once.
-    void WindowSizing()
-    {
-        // A restore after a minimise, among others, gives the window the
-        // size it had: the status control keeps its size and its lines.
-        const wxSize client = Window.GetClientSize();
-        const bool sameSize = client == LaidOutFor;
-        LaidOutFor = client;
-        if (sameSize || Working || Holder != nullptr || !Control->IsShown()
-            || Text.length() < AppendPacer::MinPieceLength)
-            return;
-        View = ViewOf(*Control, Text);
-        const std::size_t rows = RowsOf(*Control);
-        if (View.endInView) {
-            const std::size_t start = StartOfLastLines(Text, 0, Text.length(), rows);
-            PutUp(Text.Mid(start), true, start);
-        } else {
-            const std::size_t end = EndOfLines(Text, View.topLineStart, rows);
-            PutUp(Text.Mid(View.topLineStart, end - View.topLineStart), false, View.topLineStart);
-        }
-        StartFilling();
-    }
-
-    // A drag of the window's border holds the filling until it ends: the
-    // window takes a size at each step, and only the last one counts.
-    void DragStarted() { Dragging = true; }
-    void DragEnded()
-    {
-        Dragging = false;
-        wxWakeUpIdle();
-    }
-
-    bool IsWorking() const { return Working; }
-
-private:
-    // As many lines as `control` can show rows, and a few more: a line
-    // takes at least one row.
-    static std::size_t RowsOf(wxTextCtrl& control)
-    {
-        const int rowHeight = std::max(1, control.GetCharHeight());
-        return static_cast<std::size_t>(control.GetClientSize().y / rowHeight) + 4;
-    }
-    std::size_t RowsShown() const { return RowsOf(*StandIn); }
-
     // Puts the stand-in up in the status control's place, showing `text`,
     // which starts at `from` in the whole (at its end, or from its start),
     // and hides the control as it is.
     void PutUp(const wxString& text, bool atEnd, std::size_t from)
     {
-        Holder = new wxPanel(&Window, wxID_ANY, Control->GetPosition(), Control->GetSize());
-        StandIn = new StandInText(Holder, Control->GetSize(), Control->GetWindowStyle(), Text);
+        Holder = new wxPanel(&Window, wxID_ANY, Status->GetPosition(), Status->GetSize());
+        StandIn = new StandInText(Holder, Status->GetSize(), Status->GetWindowStyle(), Text);
         PrepareEditControl(*StandIn);
         auto* fill = new wxBoxSizer(wxVERTICAL);
         fill->Add(StandIn, 1, wxEXPAND);
         Holder->SetSizer(fill);
         Holder->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-            FollowSize();
+            StandInSized();
             event.Skip();
         });
         Holder->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { FillSome(event); });
         if (!text.empty())
             ShowInStandIn(text, atEnd, from);
-        const bool focused = wxWindow::FindFocus() == Control;
-        Control->GetContainingSizer()->Replace(Control, Holder);
-        Holder->SetSize(Control->GetRect());
+        const bool focused = wxWindow::FindFocus() == Status;
+        Status->GetContainingSizer()->Replace(Status, Holder);
+        Holder->SetSize(Status->GetRect());
         Holder->Show();
-        Control->Hide();
+        Status->Hide();
         if (focused)
             StandIn->SetFocus();
     }
@@ -290,9 +449,7 @@ private:
         const LRESULT topRow = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
         RECT client;
         ::GetClientRect(edit, &client);
-        const int rowHeight = std::max(1, control.GetCharHeight());
-        // A row shown in part counts as in view.
-        const LRESULT rowsShown = (client.bottom + rowHeight - 1) / rowHeight;
+        const auto rowsShown = static_cast<LRESULT>(RowsInView(client.bottom, RowHeightOf(control)));
         view.endInView = from + length >= text.length() && lastRow >= topRow
             && lastRow < topRow + std::max<LRESULT>(1, rowsShown);
         const LRESULT topRowStart = ::SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(topRow), 0);
@@ -304,55 +461,36 @@ private:
         return view;
     }
 
-    // Puts a new status control, empty and hidden, with the stand-in's
-    // size, in the place of the one that the stand-in stands in for, to be
-    // filled from the start. The one it replaces goes: it holds lines that
-    // a new size would make it lay out again, and the stand-in needs none
-    // of them.
-    void StartFilling()
+    // The status control goes: it holds lines that a new size would make
+    // it lay out again, and the stand-in needs none of them. An empty one,
+    // hidden, takes its place at the stand-in's size.
+    void ReplaceWithEmptyControl()
     {
-        if (!Filling || Filled > 0) {
-            auto* fresh = new wxTextCtrl;
-            fresh->Hide();
-            fresh->Create(&Window, Control->GetId(), wxEmptyString, Holder->GetPosition(), Holder->GetSize(),
-                          Control->GetWindowStyle(), wxDefaultValidator, Control->GetName());
-            PrepareEditControl(*fresh);
-            // Where the old one was in the order of the keyboard's focus.
-            fresh->MoveAfterInTabOrder(Control);
-            WineEditRoom::Destroy(*Control);
-            Control = fresh;
-            ControlRoom = WineEditRoom();
-            Filling = true;
-        }
-        // Empty, a new size costs nothing.
-        Control->SetSize(Holder->GetRect());
+        auto* fresh = new wxTextCtrl;
+        fresh->Hide();
+        fresh->Create(&Window, Status->GetId(), wxEmptyString, Holder->GetPosition(), Holder->GetSize(),
+                      Status->GetWindowStyle(), wxDefaultValidator, Status->GetName());
+        PrepareEditControl(*fresh);
+        // Where the old one was in the order of the keyboard's focus.
+        fresh->MoveAfterInTabOrder(Status);
+        WineEditRoom::Destroy(*Status);
+        Status = fresh;
+        StatusRoom = WineEditRoom();
         Filled = 0;
-    }
-
-    void FollowSize()
-    {
-        // Empty, the hidden control follows at no cost while the work
-        // runs; holding lines, it would lay them all out, and a new one is
-        // filled once the work is done. Once it is done the stand-in is
-        // only up while a new one is filled.
-        if (Working) {
-            if (Text.empty())
-                Control->SetSize(Holder->GetRect());
-            return;
-        }
-        StartFilling();
+        ControlReplaced(*fresh);
     }
 
     // Appends the next piece whenever the window has nothing else to do,
-    // paced so that the window answers between pieces.
+    // paced so that the window answers between pieces; a drag of the
+    // window's border holds it until the border is let go.
     void FillSome(wxIdleEvent& event)
     {
-        if (!Filling || Working || Dragging)
+        if (Current != Phase::Refilling || Dragging)
             return;
         if (Filled < Text.length()) {
             const std::size_t length = PieceOfLines(Text, Filled, Pacer.PieceLength());
             const auto start = AppendPacer::Clock::now();
-            AppendAtEnd(HandleOf(*Control), Filled, Text.Mid(Filled, length), ControlRoom);
+            AppendAtEnd(HandleOf(*Status), Filled, Text.Mid(Filled, length), StatusRoom);
             Pacer.PieceAppended(length, AppendPacer::Clock::now() - start);
             Filled += length;
         }
@@ -360,59 +498,45 @@ private:
             event.RequestMore();
             return;
         }
-        // Out of this handler: putting the control back destroys the
-        // holder, whose handler this is.
+        // Out of this handler: showing the whole destroys the holder, whose
+        // handler this is.
         Window.CallAfter([this] {
-            if (Holder != nullptr && !Working && Filling && Filled == Text.length())
-                PutBack();
+            if (Current == Phase::Refilling && Filled == Text.length())
+                ShowWhole();
         });
     }
 
-    // The status control takes the stand-in's place, scrolled as the user
-    // left it, and the stand-in goes.
-    void PutBack()
+    // A size that the window is about to give its controls, and a drag of
+    // its border, which gives a size at each step of which only the last
+    // one counts.
+    void FollowWindow()
     {
-        // Where the user left the stand-in: a scroll, a caret moved or a
-        // selection made in it holds, and Select All selects everything.
-        const auto standInLength
-            = static_cast<std::size_t>(::SendMessageW(HandleOf(*StandIn), WM_GETTEXTLENGTH, 0, 0));
-        if (standInLength > 0 || StandIn->From() > 0) {
-            View = ViewOf(*StandIn, Text, StandIn->From(), standInLength);
-            if (StandIn->IsWholeSelected()) {
-                View.selectionStart = 0;
-                View.selectionEnd = static_cast<DWORD>(Text.length());
-            }
-        }
-        wxTextCtrl* shown = Control;
-        Holder->GetContainingSizer()->Replace(Holder, shown);
-        const HWND edit = HandleOf(*shown);
-        ::SendMessageW(edit, EM_SETSEL, View.selectionStart, View.selectionEnd);
-        const bool focused = wxWindow::FindFocus() == StandIn;
-        // Shown before the stand-in goes, so that the window never lacks a
-        // status area.
-        shown->Show();
-        if (View.endInView) {
-            const auto end = static_cast<LPARAM>(Text.length());
-            if (View.selectionStart == View.selectionEnd)
-                ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
-            ::SendMessageW(edit, EM_LINESCROLL, 0, ::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
-        } else {
-            const LRESULT row = ::SendMessageW(edit, EM_LINEFROMCHAR, View.topLineStart, 0);
-            const LRESULT top = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
-            ::SendMessageW(edit, EM_LINESCROLL, 0, row - top);
-        }
-        if (focused)
-            shown->SetFocus();
-        Filling = false;
-        Holder->Destroy();
-        Holder = nullptr;
-        StandIn = nullptr;
+        Window.Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            // The window's own handling, which lays its controls out,
+            // comes after this.
+            event.Skip();
+            WindowSizing();
+        });
+        // Between the system's messages that a drag of the border begins
+        // and ends (WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE).
+        Window.Bind(wxEVT_MOVE_START, [this](wxMoveEvent& event) {
+            event.Skip();
+            Dragging = true;
+        });
+        Window.Bind(wxEVT_MOVE_END, [this](wxMoveEvent& event) {
+            event.Skip();
+            Dragging = false;
+            wxWakeUpIdle();
+        });
     }
 
-    wxTextCtrl*& Control;
-    WineEditRoom ControlRoom;
+    Phase Current = Phase::Tail;
+
+    // The status control, and how it grows its room under Wine.
+    wxTextCtrl* Status;
+    WineEditRoom StatusRoom;
+    std::function<void(wxTextCtrl&)> ControlReplaced;
     wxWindow& Window;
-    bool Working = true;
     bool Dragging = false;
     // The window's client size when its status control last took its
     // size from it.
@@ -421,90 +545,46 @@ private:
     // The whole status, CR LF line ends, as the status control holds it.
     wxString Text;
 
-    // While it is up: the stand-in and the panel that holds it in the
+    // Up but in the whole: the stand-in and the panel that holds it in the
     // status control's place.
     wxPanel* Holder = nullptr;
     StandInText* StandIn = nullptr;
 
-    // While the work runs, the last lines appended, as many as the tail
-    // shows.
+    // In the tail, the last lines appended, as many as fill it.
     std::deque<wxString> Recent;
     bool Changed = false;
 
-    // Whether the status control is being filled, and how much of the
-    // text it holds.
-    bool Filling = false;
+    // In refilling, how much of the text the new control holds.
     std::size_t Filled = 0;
     AppendPacer Pacer;
     StatusView View;
 };
 
-StatusStandIn* StandInOf(wxTextCtrl& control)
+// The window owns the controls, and outlives the area: the dialog destroys
+// its members before its windows.
+StatusArea::StatusArea(wxTextCtrl& control, std::function<void(wxTextCtrl&)> controlReplaced)
+    : Area(new Platform(control, std::move(controlReplaced)))
 {
-    return static_cast<StatusStandIn*>(control.GetParent()->GetClientObject());
 }
 
-// Once the work is done, a size that the window is about to give the status
-// control is given to a stand-in instead, and a drag's end lets the filling
-// go on.
-void StandInForResizes(wxWindow& window, StatusStandIn& standIn)
+StatusArea::~StatusArea() = default;
+
+wxTextCtrl& StatusArea::Control() const
 {
-    window.Bind(wxEVT_SIZE, [&standIn](wxSizeEvent& event) {
-        // The window's own handling, which lays its controls out, comes
-        // after this.
-        event.Skip();
-        standIn.WindowSizing();
-    });
-    // Between the system's messages that a drag of the border begins and
-    // ends (WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE).
-    window.Bind(wxEVT_MOVE_START, [&standIn](wxMoveEvent& event) {
-        event.Skip();
-        standIn.DragStarted();
-    });
-    window.Bind(wxEVT_MOVE_END, [&standIn](wxMoveEvent& event) {
-        event.Skip();
-        standIn.DragEnded();
-    });
+    return Area->Control();
 }
 
-} // namespace
-
-void PrepareStatusArea(wxTextCtrl*& control)
+void StatusArea::Append(const wxString& text, std::size_t from, std::size_t length)
 {
-    PrepareEditControl(*control);
-    // The window owns it, and it outlives every status control.
-    auto* tail = new StatusStandIn(control);
-    control->GetParent()->SetClientObject(tail);
-    tail->PutUpTail();
+    Area->Append(text, from, length);
 }
 
-void AppendToStatusArea(wxTextCtrl& control, const wxString& text, std::size_t from, std::size_t length)
+void StatusArea::ShowEnd()
 {
-    StatusStandIn* standIn = StandInOf(control);
-    // The control ends its lines with CR LF, as the toolkit's append makes
-    // them.
-    standIn->Append(wxTextBuffer::Translate(text.Mid(from, length), wxTextFileType_Dos));
-    if (standIn->IsWorking())
-        standIn->Keep(text, from, length);
+    Area->ShowEnd();
 }
 
-void ShowStatusAreaEnd(wxTextCtrl& control)
+void StatusArea::WorkDone()
 {
-    StatusStandIn* standIn = StandInOf(control);
-    if (standIn->IsWorking()) {
-        standIn->ShowKept();
-        return;
-    }
-    // Scrolled once it is shown: a hidden control need not keep its place.
-    // Every append leaves the caret at the end.
-    ::SendMessageW(HandleOf(control), EM_SCROLLCARET, 0, 0);
-}
-
-void FinishStatusArea(wxTextCtrl& control)
-{
-    // The control may go in WorkDone, a new one filled in its place.
-    wxWindow& window = *control.GetParent();
-    StatusStandIn* standIn = StandInOf(control);
-    standIn->WorkDone();
-    StandInForResizes(window, *standIn);
+    Area->WorkDone();
 }

@@ -72,7 +72,8 @@ VeltraneDialog::VeltraneDialog(wxWindow* parent, wxWindowID id)
                          wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "ID_StatusWindow");
     MainSizer->Add(StatusWindow, 1, wxALL | wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL,
                    FromDIP(5));
-    PrepareStatusArea(StatusWindow);
+    Status = std::make_unique<StatusArea>(*StatusWindow,
+                                          [this](wxTextCtrl& control) { StatusWindow = &control; });
 
     ButtonSizer = new wxBoxSizer(wxHORIZONTAL);
 
@@ -123,7 +124,7 @@ void VeltraneDialog::AppendPendingStatus(std::size_t& from)
             PaintWhileWorking();
         const std::size_t length = PieceOfLines(PendingStatus, from, StatusPacer.PieceLength());
         const auto pieceStart = AppendPacer::Clock::now();
-        AppendToStatusArea(*StatusWindow, PendingStatus, from, length);
+        Status->Append(PendingStatus, from, length);
         const auto pieceCost = AppendPacer::Clock::now() - pieceStart;
         // Every piece ends with a line break, and only lines hold one.
         const auto added = static_cast<std::size_t>(
@@ -151,7 +152,7 @@ void VeltraneDialog::PaintWhileWorking()
 
 void VeltraneDialog::Update()
 {
-    if (IsModal()) {
+    if (IsWorkDone()) {
         ShowPendingStatus();
         wxDialog::Update();
         return;
@@ -161,7 +162,7 @@ void VeltraneDialog::Update()
 
 void VeltraneDialog::PaintIfDue()
 {
-    if (IsModal()) {
+    if (IsWorkDone()) {
         ShowPendingStatus();
         wxDialog::Update();
         return;
@@ -177,7 +178,7 @@ void VeltraneDialog::PaintIfDue()
     }
     ShowPendingStatus();
     const auto paintStart = AppendPacer::Clock::now();
-    ShowStatusAreaEnd(*StatusWindow);
+    Status->ShowEnd();
     PaintLeavingInputQueued(*this);
     wxDialog::Update();
     const auto end = AppendPacer::Clock::now();
@@ -204,8 +205,8 @@ bool VeltraneDialog::EnableQuit()
     ShowPendingStatus();
     // Whatever stood in for the status area while the work ran goes first:
     // the end is shown in the control that stays.
-    FinishStatusArea(*StatusWindow);
-    ShowStatusAreaEnd(*StatusWindow);
+    Status->WorkDone();
+    Status->ShowEnd();
     ReportWindowCost();
     // What the user did to the disabled window must not act now that it
     // is enabled: a click on the grey Quit would end the program the
@@ -224,6 +225,7 @@ bool VeltraneDialog::EnableQuit()
     wxLog::FlushActive();
     if (CloseRequestHeld)
         return false;
+    WorkIsDone = true;
     ExitButton->Enable(true);
     // Enter, Space and Esc then end the program as a click on Quit does.
     ExitButton->SetDefault();
@@ -237,7 +239,7 @@ void VeltraneDialog::OnCloseRequest(wxCloseEvent& event)
     // window manager's, which the log box hands on from its own loop)
     // would merely hide a dialog that is not modal yet: it is held, and
     // carried out as soon as EnableQuit returns, with the log box closed.
-    if (!IsModal() && event.CanVeto()) {
+    if (!IsWorkDone() && event.CanVeto()) {
         event.Veto();
         HoldCloseRequest();
         return;
@@ -258,7 +260,7 @@ void VeltraneDialog::HoldCloseRequest()
 #ifdef __WXMSW__
 WXLRESULT VeltraneDialog::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam)
 {
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && !IsEnabled() && !IsModal()) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && !IsEnabled() && !IsWorkDone()) {
         HoldCloseRequest();
         return 0;
     }
@@ -271,7 +273,7 @@ void VeltraneDialog::OnKeyBeforeControls(wxKeyEvent& event)
     // Esc acts as a click on Quit once it is enabled. The toolkit's own
     // escape id cannot do it: Quit closes the dialog, and the toolkit's
     // close handling would then click Quit again, which it refuses.
-    if (event.GetKeyCode() == WXK_ESCAPE && ExitButton->IsEnabled()) {
+    if (event.GetKeyCode() == WXK_ESCAPE && IsWorkDone()) {
         wxCommandEvent click(wxEVT_BUTTON, ID_ExitButton);
         click.SetEventObject(ExitButton);
         ExitButton->Command(click);

@@ -2,6 +2,7 @@
 #define VELTRANE_UI_VELTRANEDIALOG_H
 
 #include "AppendPacer.h"
+#include "StatusArea.h"
 
 #include <wx/dialog.h>
 
@@ -54,6 +55,14 @@ public:
     WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
 #endif
 
+    // Whether the work is done: every line shown, what the toolkit logged
+    // meanwhile read, and Quit enabled. Until then a request to close is
+    // held, and every line appended may wait for the pacer.
+    bool IsWorkDone() const
+    {
+        return WorkIsDone;
+    }
+
     // Paints at once, as the toolkit's Update does. No event loop runs
     // while the work goes on, and GTK paints only from one: the window
     // then also answers the system, leaving input queued.
@@ -66,8 +75,8 @@ public:
 
     wxButton* ExitButton;
     wxBoxSizer* ButtonSizer;
-    // On Windows set to a new control holding the same text after a resize
-    // of the finished window.
+    // The status area's control; on Windows set to a new control holding
+    // the same text after a resize of the finished window.
     wxTextCtrl* StatusWindow;
     wxBoxSizer* MainSizer;
 
@@ -81,6 +90,9 @@ private:
     // closes the log box if one shows.
     void HoldCloseRequest();
 
+    // What shows the status in StatusWindow's place, and fills it.
+    std::unique_ptr<StatusArea> Status;
+    bool WorkIsDone = false;
     // A request to close made before Quit was enabled, carried out once it
     // is.
     bool CloseRequestHeld = false;
