@@ -29,6 +29,8 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "top_window.h"
+
 static double NowMs(void)
 {
     FILETIME now;
@@ -38,34 +40,6 @@ static double NowMs(void)
     ticks.HighPart = now.dwHighDateTime;
     /* 100 ns ticks since 1601. */
     return (double)(ticks.QuadPart - 116444736000000000ULL) / 10000.0;
-}
-
-struct Search
-{
-    DWORD processId;
-    const wchar_t* title;
-    HWND found;
-};
-
-static BOOL CALLBACK MatchTitle(HWND window, LPARAM data)
-{
-    struct Search* search = (struct Search*)data;
-    DWORD owner = 0;
-    wchar_t title[64];
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && GetWindowTextW(window, title, 64) > 0
-        && wcscmp(title, search->title) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-static HWND FindTop(DWORD processId, const wchar_t* title)
-{
-    struct Search search = {processId, title, NULL};
-    EnumWindows(MatchTitle, (LPARAM)&search);
-    return search.found;
 }
 
 struct ChildSearch
@@ -132,7 +106,7 @@ static int WatchRefused(PROCESS_INFORMATION* program)
         if (WaitForSingleObject(program->hProcess, 0) == WAIT_OBJECT_0)
             return Fail("the program ended before its log box held every entry");
         if (!dialog)
-            dialog = FindTop(program->dwProcessId, L"Veltrane");
+            dialog = FindTopWindow(program->dwProcessId, L"Veltrane");
         if (dialog && NowMs() - lastAsk >= 100.0) {
             const double asked = NowMs();
             lastAsk = asked;
@@ -141,7 +115,7 @@ static int WatchRefused(PROCESS_INFORMATION* program)
             else if (NowMs() - asked > slowest)
                 slowest = NowMs() - asked;
         }
-        if (!box && (box = FindTop(program->dwProcessId, L"Veltrane Error")) != NULL)
+        if (!box && (box = FindTopWindow(program->dwProcessId, L"Veltrane Error")) != NULL)
             shownAt = NowMs();
         /* Asked twice a second: Wine counts the whole text when asked
          * for its length after a change, in the program's own time. */
@@ -188,7 +162,7 @@ static int WatchClose(PROCESS_INFORMATION* program)
     HWND dialog = NULL;
     double boxAt = -1.0;
     const double limit = NowMs() + 60000.0;
-    while (!(dialog = FindTop(program->dwProcessId, L"Veltrane")) && NowMs() < limit) {
+    while (!(dialog = FindTopWindow(program->dwProcessId, L"Veltrane")) && NowMs() < limit) {
         if (WaitForSingleObject(program->hProcess, 0) == WAIT_OBJECT_0)
             return Fail("the program ended before its window showed");
         Sleep(5);
@@ -199,7 +173,7 @@ static int WatchClose(PROCESS_INFORMATION* program)
     /* The work may take minutes; a log box that the program waits on is
      * given 30 s, then closed with its OK. */
     while (WaitForSingleObject(program->hProcess, 20) != WAIT_OBJECT_0) {
-        HWND box = FindTop(program->dwProcessId, L"Veltrane Error");
+        HWND box = FindTopWindow(program->dwProcessId, L"Veltrane Error");
         if (box && boxAt < 0.0)
             boxAt = NowMs();
         if (box && NowMs() - boxAt > 30000.0) {

@@ -233,6 +233,11 @@ bool VeltraneDialog::EnableQuit()
     return true;
 }
 
+bool VeltraneDialog::IsWorkDone() const
+{
+    return WorkIsDone;
+}
+
 void VeltraneDialog::OnCloseRequest(wxCloseEvent& event)
 {
     // A close request that comes before the dialog's modal loop runs (the

@@ -58,10 +58,7 @@ public:
     // Whether the work is done: every line shown, what the toolkit logged
     // meanwhile read, and Quit enabled. Until then a request to close is
     // held, and every line appended may wait for the pacer.
-    bool IsWorkDone() const
-    {
-        return WorkIsDone;
-    }
+    bool IsWorkDone() const;
 
     // Paints at once, as the toolkit's Update does. No event loop runs
     // while the work goes on, and GTK paints only from one: the window

@@ -18,10 +18,11 @@ Prints one line per failure and exits with 1 if there was any.
 import bisect
 import sys
 
-# The tail holds as many lines as it has rows and four more; the rows are
-# reckoned from the toolkit's height of a character, which may differ
-# from the control's row by a pixel.
-EXTRA_LINES = 6
+# The tail holds a line for each row in view and the probe's
+# extra_lines_to_fill more; the program reckons its rows from the
+# toolkit's height of a character, which may be a pixel short of the
+# control's row, so this many more may show.
+ROW_HEIGHT_SLACK = 2
 # Enough samples to see the tail before, between and after both resizes.
 FEWEST_SAMPLES = 15
 
@@ -79,6 +80,9 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, answer_ms=500):
     if not answers:
         failures.append("no probe's answer was recorded")
     row = max([s["row"] for s in samples] + [int(probe.get("status_row", 0))])
+    if "extra_lines_to_fill" not in probe:
+        failures.append("the probe did not say how many lines the tail keeps beyond its rows")
+    extra_lines = int(probe.get("extra_lines_to_fill", 0)) + ROW_HEIGHT_SLACK
 
     # Once the work is done the control that holds every line takes the
     # tail's place, before Quit is enabled: samples of it are not of the
@@ -109,7 +113,6 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, answer_ms=500):
     held_before = 0
     nonempty_since = None
     given = []
-    previous = None
     for number, sample in enumerate(working, 1):
         name = "sample %d (at %d ms)" % (number, sample["at"])
         text = sample["text"]
@@ -155,13 +158,12 @@ def main(samples_path, lines_path, probe_path, lag_ms=1500, answer_ms=500):
             failures.append("%s: empty, after sample %d showed lines" % (name, nonempty_since))
         if lines and nonempty_since is None:
             nonempty_since = number
-        # Until the next show, the lines kept for the size before a resize.
-        heights = [sample["height"]] + ([previous["height"]] if previous else [])
-        most = max(heights) // row + EXTRA_LINES
+        # A smaller area shows as many lines as fill it the moment it
+        # has its new size, which the sample after a resize sees.
+        most = -(-sample["height"] // row) + extra_lines
         if len(lines) > most:
             failures.append("%s: shows %d lines in %d px of rows %d px high" % (name, len(lines),
                                                                                   sample["height"], row))
-        previous = sample
 
     if samples:
         # The control showing keeps the same margins to the window's edges

@@ -23,33 +23,7 @@
 #include <stdlib.h>
 #include <wchar.h>
 
-struct Search
-{
-    const wchar_t* title;
-    DWORD processId; /* 0: any */
-    HWND found;
-};
-
-static BOOL CALLBACK MatchTitle(HWND window, LPARAM data)
-{
-    struct Search* search = (struct Search*)data;
-    wchar_t title[64];
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (IsWindowVisible(window) && GetWindowTextW(window, title, 64) > 0 && wcscmp(title, search->title) == 0
-        && (search->processId == 0 || processId == search->processId)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-static HWND FindTopWindow(const wchar_t* title, DWORD processId)
-{
-    struct Search search = {title, processId, NULL};
-    EnumWindows(MatchTitle, (LPARAM)&search);
-    return search.found;
-}
+#include "top_window.h"
 
 struct TextSearch
 {
@@ -94,7 +68,7 @@ static int Fail(const char* what)
  * input state tells it. */
 static int WriteFocus(const wchar_t* file)
 {
-    HWND dialog = FindTopWindow(L"Veltrane", 0);
+    HWND dialog = FindTopWindow(0, L"Veltrane");
     if (!dialog)
         return Fail("no window titled Veltrane is shown");
     HWND quit = FindWindowExW(dialog, NULL, L"Button", L"Quit");
@@ -123,12 +97,12 @@ int main(void)
         return WriteFocus(arguments[2]);
     if (arguments == NULL || count != 2)
         return Fail("usage: read_log_box.exe [--focus] OUT_FILE");
-    HWND box = FindTopWindow(L"Veltrane Error", 0);
+    HWND box = FindTopWindow(0, L"Veltrane Error");
     if (!box)
         return Fail("no log box is shown");
     DWORD processId = 0;
     GetWindowThreadProcessId(box, &processId);
-    HWND dialog = FindTopWindow(L"Veltrane", processId);
+    HWND dialog = FindTopWindow(processId, L"Veltrane");
     HWND quit = dialog ? FindWindowExW(dialog, NULL, L"Button", L"Quit") : NULL;
     if (!quit)
         return Fail("the box's program has no window with a Quit button");

@@ -38,7 +38,8 @@
  * enabled, last_line_top, where the status area shows the top of its last
  * line, status_width, status_height and status_row, its client area and
  * the height of one row, and window_width and window_height, the window's
- * client area, all in pixels, and from the program's address space
+ * client area, all in pixels, extra_lines_to_fill, how many lines the
+ * program's tail keeps beyond the rows in view, and from the program's address space
  * (walked every 250 ms while the probe waits, and when Quit is enabled):
  * peak_private_commit_kib, least_largest_free_kib, the smallest that its
  * largest free region fell to, address_space_kib, where its space ends,
@@ -56,6 +57,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
+
+#include "FillingLines.h"
+#include "top_window.h"
 
 #define PROBE_INTERVAL_MS 100
 /* Windows itself calls a window hung after 5 s without an answer. */
@@ -124,33 +128,6 @@ static wchar_t* CommandLineOf(wchar_t** arguments, int count)
     for (i = 0; i < count; ++i)
         AppendQuoted(line, arguments[i]);
     return line;
-}
-
-struct WindowSearch
-{
-    DWORD processId;
-    HWND found;
-};
-
-static BOOL CALLBACK MatchDialog(HWND window, LPARAM data)
-{
-    struct WindowSearch* search = (struct WindowSearch*)data;
-    DWORD owner = 0;
-    wchar_t title[32];
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && GetWindowTextW(window, title, 32) > 0
-        && wcscmp(title, L"Veltrane") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-static HWND FindDialog(DWORD processId)
-{
-    struct WindowSearch search = {processId, NULL};
-    EnumWindows(MatchDialog, (LPARAM)&search);
-    return search.found;
 }
 
 static HWND FindChild(HWND dialog, const wchar_t* className, const wchar_t* text)
@@ -379,9 +356,9 @@ static void ReportStatusView(HWND dialog, HWND status)
     GetClientRect(status, &client);
     GetClientRect(dialog, &window);
     printf("last_line_top=%ld\nstatus_width=%ld\nstatus_height=%ld\nstatus_row=%d\nwindow_width=%ld\n"
-           "window_height=%ld\n",
+           "window_height=%ld\nextra_lines_to_fill=%d\n",
            rows * RowHeightAtTop(status), (long)client.right, (long)client.bottom, RowHeight(status),
-           (long)window.right, (long)window.bottom);
+           (long)window.right, (long)window.bottom, EXTRA_LINES_TO_FILL);
 }
 
 struct TailSamples
@@ -444,7 +421,8 @@ static int ReadSample(struct TailSamples* samples, const struct StatusAreas* are
     return read;
 }
 
-static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_INTEGER* start)
+/* Returns 1 where it resized the window after the sample. */
+static int WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_INTEGER* start)
 {
     double at = MillisecondsSince(*start), givenAt;
     struct StatusAreas areas = FindStatusAreas(dialog);
@@ -497,8 +475,11 @@ static void WriteSample(struct TailSamples* samples, HWND dialog, const LARGE_IN
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         fprintf(samples->out, "resize at=%.0f took=%.0f width=%ld height=%ld\n", at,
                 MillisecondsSince(*start) - at, outer.right - outer.left, outer.bottom - outer.top);
+        fflush(samples->out);
+        return 1;
     }
     fflush(samples->out);
+    return 0;
 }
 
 static void Report(double seconds, int probes, double slowest, double slowestAt, int unanswered,
@@ -884,7 +865,7 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
             return Fail("the program did not finish its work in time");
         }
         if (!dialog) {
-            dialog = FindDialog(program->dwProcessId);
+            dialog = FindTopWindow(program->dwProcessId, L"Veltrane");
             if (dialog) {
                 struct StatusAreas areas = FindStatusAreas(dialog);
                 quit = FindChild(dialog, L"Button", L"Quit");
@@ -896,9 +877,12 @@ static int WatchDialog(PROCESS_INFORMATION* program, LARGE_INTEGER start, const 
             if (IsWindowEnabled(quit))
                 break;
             ProbeWhenDue(&answers, dialog, start);
+            /* The sample after a resize is taken at once: the area must
+             * show what fits its new size before the program's next show
+             * of lines. */
             if (samples && MillisecondsSince(start) >= samples->next) {
-                WriteSample(samples, dialog, &start);
-                samples->next = MillisecondsSince(start) + SAMPLE_INTERVAL_MS;
+                const int resized = WriteSample(samples, dialog, &start);
+                samples->next = resized ? 0.0 : MillisecondsSince(start) + SAMPLE_INTERVAL_MS;
             }
         }
         Sleep(2);
