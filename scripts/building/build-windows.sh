@@ -9,7 +9,11 @@
 #                                            the tests run)
 # The executables land in build/windows-i686/ and build/windows-x86_64/.
 # With VELTRANE_COUNT_WINDOW_COST=1 it makes the benchmark's build instead,
-# which counts what the window's work costs, in build/windows-ARCH-counted/.
+# which counts what the window's work costs, in build/windows-ARCH-counted/,
+# and with VELTRANE_WINDOWS_DEBUG=1 one that keeps its assertions, which
+# hold the status area to its moves, in build/windows-ARCH-debug/ (or
+# -counted-debug): optimised still, since the toolkit's objects are the
+# few that an optimised program needs.
 # With VELTRANE_TOOLKIT_OBJECTS=all the toolkit is built whole, for
 # scripts/building/list-toolkit-objects.sh. A toolkit that another run
 # builds is waited for, at most VELTRANE_LOCK_WAIT_SECONDS (3600 by
@@ -259,10 +263,14 @@ say_if_options_changed() {
     fi
 }
 
-variant="" count_window_cost=OFF
+variant="" count_window_cost=OFF release_flags=()
 if [ -n "${VELTRANE_COUNT_WINDOW_COST:-}" ]; then
     variant=-counted
     count_window_cost=ON
+fi
+if [ -n "${VELTRANE_WINDOWS_DEBUG:-}" ]; then
+    variant="$variant-debug"
+    release_flags=(-DCMAKE_CXX_FLAGS_RELEASE="-O3")
 fi
 
 for arch in "${archs[@]}"; do
@@ -277,7 +285,7 @@ for arch in "${archs[@]}"; do
     # that relink the signed veltrane.exe, unsigned, so that it no longer
     # matched the one the release's installer holds.
     options=(--toolchain "$root/cmake/toolchains/$triple.cmake"
-        -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=OFF
+        -DCMAKE_BUILD_TYPE=Release "${release_flags[@]}" -DVELTRANE_BUILD_TESTS=OFF
         -DVELTRANE_COUNT_WINDOW_COST="$count_window_cost"
         -DVELTRANE_WARNINGS_AS_ERRORS=ON
         -DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags"
