@@ -10,6 +10,12 @@
 #                            its number of .syx files, so of status lines
 #   restored TREE COMMAND... runs COMMAND on TREE's old headers, put back
 #                            first: every timed run does the same work
+#   for_each_tree FUNCTION [FILE...]
+#                            for each of $sizes, makes a tree of that many
+#                            files in $work, empties the FILEs in $work
+#                            that gather its runs' figures, calls FUNCTION
+#                            SIZE TREE N (N: its status lines) and removes
+#                            the tree
 #   start_linux_bench SCRIPT [ARGUMENT...]
 #                            for the Linux benchmarks: installs their
 #                            packages and, unless it runs there already,
@@ -29,7 +35,9 @@
 #                            and wine-probe.sh, makes $work, a virtual display
 #                            and a Wine prefix of ARCH (x86_64 unless told) in
 #                            it, sets $wine, and ends them and removes $work
-#                            at exit
+#                            at exit; with VELTRANE_BENCH_WINDOW_MANAGER set
+#                            (openbox, say), that package's window manager
+#                            runs on the display
 # shellcheck disable=SC2034,SC2154 # runs, sizes and wine are for the caller; here is the caller's
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -44,6 +52,20 @@ make_tree() { python3 "$here/bench/tree.py" make-shape "$1" "$2"; }
 restored() {
     python3 "$here/bench/tree.py" restore "$1"
     "${@:2}"
+}
+
+for_each_tree() {
+    local function="$1" size tree n file
+    shift
+    for size in "${sizes[@]}"; do
+        tree="$work/tree-$size"
+        n="$(make_tree "$tree" "$size")"
+        for file in "$@"; do
+            : >"$work/$file"
+        done
+        "$function" "$size" "$tree" "$n"
+        rm -rf "$tree"
+    done
 }
 
 start_linux_bench() {
@@ -88,12 +110,21 @@ start_windows_bench() {
     xvfb_pid=""
     trap stop_windows_bench EXIT
     start_virtual_display "$work/xvfb.log"
+    window_manager_pid=""
+    # As on a desktop: without one, Wine waits up to 2 s at every end of a
+    # program for a window manager to withdraw its hidden window.
+    if [ -n "${VELTRANE_BENCH_WINDOW_MANAGER:-}" ]; then
+        "$here/scripts/building/install-packages.sh" "$VELTRANE_BENCH_WINDOW_MANAGER"
+        "$VELTRANE_BENCH_WINDOW_MANAGER" >"$work/window-manager.log" 2>&1 &
+        window_manager_pid=$!
+    fi
     make_wine_prefix "${2:-x86_64}" "$work/prefix"
     wine="$(wine_loader "${2:-x86_64}")"
 }
 
 stop_windows_bench() {
     stop_wine_prefix "$work/prefix"
+    [ -z "$window_manager_pid" ] || kill "$window_manager_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }

@@ -20,8 +20,14 @@
 #   bench/run.sh windows-memory
 #                              the 32-bit Windows build's address space
 #                              (bench/windows-memory.sh)
+#   bench/run.sh all           every benchmark in one sitting, the opening
+#                              of bench/RESULTS.md (bench/all.sh)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+if [ "${1:-}" = all ]; then
+    shift
+    exec "$here/bench/all.sh" "$@"
+fi
 if [ "${1:-}" = windows ]; then
     shift
     exec "$here/bench/windows.sh" "$@"
@@ -54,10 +60,10 @@ time_walker() {
 
 echo "| files | veltrane (s) | nftw walker (s) | ratio | handle walker (s) | ratio | window's share | slowest answer while working (ms) | CPU after Quit (s) | CPU of a resize (s) | slowest answer after (ms) | CPU of a 10-step drag (s) | slowest answer in the drag (ms) | veltrane peak (MiB) | walkers' peak (MiB) |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-for size in "${sizes[@]}"; do
-    tree="$work/tree-$size"
-    n="$(make_tree "$tree" "$size")"
-    : > "$work/program"; : > "$work/nftw"; : > "$work/handles"; : > "$work/ratio"; : > "$work/handle-ratio"
+# The runs of one SIZE, on TREE of N status lines, and their row.
+time_size() {
+    local size="$1" tree="$2" n="$3" run program_s program_kib share after_quit resize answer working_answer drag \
+        drag_answer nftw_s nftw_kib handles_s handles_kib
     for ((run = 1; run <= runs; run++)); do
         read -r program_s program_kib share after_quit resize answer working_answer drag drag_answer \
             < <(restored "$tree" "$build/bench/time_program" "$n" "$tree")
@@ -80,5 +86,5 @@ for size in "${sizes[@]}"; do
         "$(cut -d' ' -f8 "$work/program" | median)" "$(cut -d' ' -f9 "$work/program" | sort -g | tail -n 1)" \
         "$(cut -d' ' -f2 "$work/program" | median | awk '{ print $1 / 1024 }')" \
         "$(cut -d' ' -f2 "$work/nftw" "$work/handles" | median | awk '{ print $1 / 1024 }')"
-    rm -rf "$tree"
-done
+}
+for_each_tree time_size program nftw handles ratio handle-ratio

@@ -36,10 +36,9 @@ VELTRANE_WINDOW_COST_LOG="$(windows_path "$work/window-cost.log")"
 
 echo "| files | veltrane.exe (s) | reference (s) | ratio | window's share | slowest answer (ms) | veltrane.exe peak (MiB) | reference peak (MiB) |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
-for size in "${sizes[@]}"; do
-    tree="$work/tree-$size"
-    n="$(make_tree "$tree" "$size")"
-    : >"$work/program"; : >"$work/reference"; : >"$work/ratio"; : >"$work/slowest"; : >"$work/share"
+# The runs of one SIZE, on TREE of N status lines, and their row.
+time_size() {
+    local size="$1" tree="$2" n="$3" run program_s reference_s
     for ((run = 1; run <= runs; run++)); do
         restored "$tree" probe_run "$work/program-run" "$build" "$build/veltrane.exe" "$tree" ||
             probe_failed "$work/program-run"
@@ -64,8 +63,8 @@ for size in "${sizes[@]}"; do
         "$(cut -d' ' -f2 "$work/program" | median | awk '{ print $1 / 1024 }')" \
         "$(cut -d' ' -f2 "$work/reference" | median | awk '{ print $1 / 1024 }')"
     python3 "$here/bench/show_cost.py" "$work/window-cost.log" >"$work/show-cost-$size.md"
-    rm -rf "$tree"
-done
+}
+for_each_tree time_size program reference ratio slowest share
 for size in "${sizes[@]}"; do
     printf '\nThe last run of %s, by the lines already shown:\n\n' "$size"
     cat "$work/show-cost-$size.md"
