@@ -16,16 +16,15 @@ bool RunsUnderWine()
 
 } // namespace
 
-void WineEditRoom::MakeRoom(HWND edit, std::size_t characters, std::size_t whole)
+void WineEditRoom::MakeRoom(HWND edit, std::size_t characters)
 {
     if (characters <= Room || !RunsUnderWine())
         return;
     // Moving the block costs in proportion to the text, all within one
-    // append (bench/HISTORY.md): room four times the text, four million
+    // append (bench/RESULTS.md): room four times the text, four million
     // characters at least, moves a text of a million lines twice, at 4 and
     // 16 million characters. Room that is not written to costs no memory.
-    const std::size_t room
-        = whole >= characters ? whole : std::max<std::size_t>(4 * characters, std::size_t {1} << 22);
+    const std::size_t room = std::max<std::size_t>(4 * characters, std::size_t {1} << 22);
     // The control's own block, which it reallocates at its next change.
     const auto text = reinterpret_cast<HLOCAL>(::SendMessageW(edit, EM_GETHANDLE, 0, 0));
     if (text != nullptr && ::LocalReAlloc(text, (room + 1) * sizeof(wchar_t), LMEM_MOVEABLE) != nullptr)
