@@ -39,8 +39,8 @@ int main(int argc, char** argv)
     RaiseOpenFileLimit();
 
     // The window draws nothing with OpenGL, but GDK probes the GL drivers
-    // as it starts, loading Mesa and its compiler: that took a third of
-    // the start and more than half of the memory. A user's own setting
+    // as it starts, loading Mesa and its compiler, a large part of the
+    // start and of the memory (bench/HISTORY.md). A user's own setting
     // stands.
     setenv("GDK_GL", "disable", 0);
 

@@ -112,7 +112,7 @@ void ConvertListedFile(const wxString& name, const FileOpener& open)
     // the whole name and what follows its last dot, unless that dot begins
     // it (".syx" has no extension). That is done here directly: the
     // toolkit's split was a large part of the walk's own work for each
-    // file (bench/RESULTS.md).
+    // file (bench/HISTORY.md).
     const std::size_t dot = name.rfind(wxS('.'));
     Convert(name, dot == wxString::npos || dot == 0 ? wxString() : name.Mid(dot + 1), open);
 }

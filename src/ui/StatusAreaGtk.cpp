@@ -77,7 +77,7 @@ gboolean StopFollowing(gpointer data)
 
 // The text as UTF-8, which is what GTK takes. The toolkit's own
 // conversion costs more than GTK's insert spends on the same characters
-// (bench/RESULTS.md); this one is a plain loop over GLib's encoding of
+// (bench/HISTORY.md); this one is a plain loop over GLib's encoding of
 // one character.
 // What is no character (a surrogate's code) becomes U+FFFD, since GTK
 // refuses a whole insert that is not valid UTF-8. Returns the length.

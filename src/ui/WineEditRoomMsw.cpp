@@ -21,7 +21,7 @@ void WineEditRoom::MakeRoom(HWND edit, std::size_t characters)
     if (characters <= Room || !RunsUnderWine())
         return;
     // Moving the block costs in proportion to the text, all within one
-    // append (bench/RESULTS.md): room four times the text, four million
+    // append (bench/HISTORY.md): room four times the text, four million
     // characters at least, moves a text of a million lines twice, at 4 and
     // 16 million characters. Room that is not written to costs no memory.
     const std::size_t room = std::max<std::size_t>(4 * characters, std::size_t {1} << 22);
