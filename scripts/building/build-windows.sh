@@ -17,7 +17,8 @@
 # With VELTRANE_TOOLKIT_OBJECTS=all the toolkit is built whole, for
 # scripts/building/list-toolkit-objects.sh. A toolkit that another run
 # builds is waited for, at most VELTRANE_LOCK_WAIT_SECONDS (3600 by
-# default; a toolkit takes about 20 minutes on a fresh machine of 2 cores).
+# default, well above what a toolkit takes on a fresh machine of 2 cores:
+# bench/RESULTS.md).
 #
 # Debian ships no wxWidgets for Windows, so the toolkit is built from
 # Debian's own source package, once per architecture, into a cache folder
@@ -303,7 +304,7 @@ for arch in "${archs[@]}"; do
     echo "Built $build/veltrane.exe"
 done
 
-# The source (176 MB unpacked) is needed only to build a toolkit; a later
+# The source, large unpacked, is needed only to build a toolkit; a later
 # build with other options fetches it again.
 if [ -d "$cache/src" ]; then
     exec 9>"$cache/toolkit-build.lock"

@@ -10,9 +10,9 @@
 # first boot then finishes what needs a kernel that runs 32-bit programs.
 # The folder is named after everything the image is made from; later runs
 # reuse it. Debootstrap and chroot need root. An image that another run
-# makes is waited for, at most VELTRANE_LOCK_WAIT_SECONDS (3600 by default;
-# the image and its first boot take about 35 minutes on a fresh machine of
-# 2 cores).
+# makes is waited for, at most VELTRANE_LOCK_WAIT_SECONDS (3600 by default,
+# well above what the image and its first boot take on a fresh machine of
+# 2 cores: bench/RESULTS.md).
 #   scripts/vm/vm-image.sh [--without-first-boot]
 # --without-first-boot stops once the image is written, before the boot:
 # the steps before it mostly wait for the mirror and can share the machine
