@@ -31,11 +31,10 @@ void PrepareLogArea(wxTextCtrl& control);
 void AppendLogLine(LogBlock& block, const wxString& entry);
 
 // Appends `length` characters of `text` from `from` on at the very end of
-// the multi-line `control`, which holds `held` characters and is to hold
-// `whole` once every piece is in, leaving its selection, cursor and
-// scrolling as the user left them.
-void AppendToLogArea(wxTextCtrl& control, std::size_t held, std::size_t whole, const LogBlock& text,
-                     std::size_t from, std::size_t length);
+// the multi-line `control`, which holds `held` characters, leaving its
+// selection, cursor and scrolling as the user left them.
+void AppendToLogArea(wxTextCtrl& control, std::size_t held, const LogBlock& text, std::size_t from,
+                     std::size_t length);
 
 // Destroys `control`, with what the platform made for it.
 void DestroyLogArea(wxTextCtrl& control);

@@ -38,8 +38,8 @@ void AppendLogLine(LogBlock& block, const wxString& entry)
 
 // Inserted into the buffer at its end, which moves neither the cursor nor
 // the selection, and so scrolls nothing.
-void AppendToLogArea(wxTextCtrl& control, std::size_t /*held*/, std::size_t /*whole*/, const LogBlock& text,
-                     std::size_t from, std::size_t length)
+void AppendToLogArea(wxTextCtrl& control, std::size_t /*held*/, const LogBlock& text, std::size_t from,
+                     std::size_t length)
 {
     GtkTextBuffer* buffer = BufferOf(control);
     GtkTextIter end;

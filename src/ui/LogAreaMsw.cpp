@@ -37,18 +37,15 @@ WineEditRoom Room;
 // drawing held meanwhile, so that a user reading or selecting the entries
 // is left where they were. The end is known, not asked for: Wine counts
 // the whole text when asked for its length after a change.
-void AppendToLogArea(wxTextCtrl& control, std::size_t held, std::size_t whole, const LogBlock& text,
-                     std::size_t from, std::size_t length)
+void AppendToLogArea(wxTextCtrl& control, std::size_t held, const LogBlock& text, std::size_t from,
+                     std::size_t length)
 {
     const HWND edit = static_cast<HWND>(control.GetHWND());
     if (RoomOf != edit) {
         RoomOf = edit;
         Room = WineEditRoom();
     }
-    // Room for the whole log as soon as it holds: the program's blocks go
-    // as they are appended, and the text, moved no more, is not held
-    // twice.
-    Room.MakeRoom(edit, held + length, whole);
+    Room.MakeRoom(edit, held + length);
     DWORD start = 0;
     DWORD end = 0;
     ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));

@@ -47,8 +47,6 @@ LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, LogL
     , Rest(std::move(entries.Blocks))
     , FillTimer(this)
 {
-    for (const LogBlock& block : Rest)
-        Whole += block.size();
     const wxRect area = ScreenAreaOf(parent);
     const int charWidth = std::max(1, GetCharWidth());
     const int charHeight = std::max(1, GetCharHeight());
@@ -109,7 +107,7 @@ void LogEntriesDialog::AppendPiece()
     const LogBlock& block = Rest.front();
     const std::size_t length = PieceOfLines(block, Appended, Pacer.PieceLength());
     const auto start = AppendPacer::Clock::now();
-    AppendToLogArea(*EntriesText, Held, Whole, block, Appended, length);
+    AppendToLogArea(*EntriesText, Held, block, Appended, length);
     Held += length;
     Pacer.PieceAppended(length, AppendPacer::Clock::now() - start);
     Appended += length;

@@ -51,9 +51,8 @@ private:
     // What the control does not hold yet: the first block from Appended on.
     std::deque<LogBlock> Rest;
     std::size_t Appended = 0;
-    // The characters that the control holds, and all of the entries'.
+    // The characters that the control holds.
     std::size_t Held = 0;
-    std::size_t Whole = 0;
     wxTextCtrl* EntriesText;
     AppendPacer Pacer;
     wxTimer FillTimer;

@@ -16,7 +16,7 @@ bool RunsUnderWine()
 
 } // namespace
 
-void WineEditRoom::MakeRoom(HWND edit, std::size_t characters, std::size_t whole)
+void WineEditRoom::MakeRoom(HWND edit, std::size_t characters)
 {
     if (characters <= Room || !RunsUnderWine())
         return;
@@ -24,16 +24,7 @@ void WineEditRoom::MakeRoom(HWND edit, std::size_t characters, std::size_t whole
     // append (bench/HISTORY.md): room four times the text, four million
     // characters at least, moves a text of a million lines twice, at 4 and
     // 16 million characters. Room that is not written to costs no memory.
-    //
-    // The control gives the block back down to the size it needs at its
-    // next change, and the heap keeps a large block in place when it
-    // shrinks, but moves a small text to a small block of its own, and the
-    // room with it goes. So room for the whole text at once holds only
-    // once the text is large: before, at a small text's first piece, it
-    // was lost, and the control copied its text at each append again.
-    constexpr std::size_t least = std::size_t {1} << 22;
-    const std::size_t room
-        = whole >= characters && characters >= least ? whole : std::max(4 * characters, least);
+    const std::size_t room = std::max<std::size_t>(4 * characters, std::size_t {1} << 22);
     // The control's own block, which it reallocates at its next change.
     const auto text = reinterpret_cast<HLOCAL>(::SendMessageW(edit, EM_GETHANDLE, 0, 0));
     if (text != nullptr && ::LocalReAlloc(text, (room + 1) * sizeof(wchar_t), LMEM_MOVEABLE) != nullptr)

@@ -22,10 +22,8 @@ class WineEditRoom
 {
 public:
     // Lets `edit` hold `characters` without copying its text, making room
-    // for four times as many when it has too little, or, once the text is
-    // large, for `whole` where the length that it will reach is known: the
-    // text is then moved no more, and never held twice while it moves.
-    void MakeRoom(HWND edit, std::size_t characters, std::size_t whole = 0);
+    // for four times as many when it has too little.
+    void MakeRoom(HWND edit, std::size_t characters);
 
     // Destroys the edit control `edit`. Wine's edit control leaves the
     // block of its text to the program once the program has asked for it,
