@@ -68,7 +68,7 @@ WX_CONFIGURE_OPTIONS=(
 WX_SOURCE_PACKAGE=wxwidgets3.2
 
 # The program pulls 145 of the toolkit's 481 objects from its archives, and
-# compiling the others took a third of a toolkit's build, which is the
+# compiling the others was a large part of a toolkit's build, which is the
 # longest wait of CI on a fresh machine. Only the listed ones are compiled.
 toolkit_objects="$root/scripts/building/toolkit-objects.txt"
 if [ "${VELTRANE_TOOLKIT_OBJECTS:-}" = all ]; then
