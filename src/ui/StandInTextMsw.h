@@ -22,10 +22,8 @@ public:
     // Shows `part`, which starts at `from` in the whole.
     void ShowPart(const wxString& part, std::size_t from);
 
-    // Where the part shown starts in the whole; `SetFrom` tells it anew
-    // when the whole has grown and the part shown is its end.
+    // Where the part shown starts in the whole.
     std::size_t From() const { return PartFrom; }
-    void SetFrom(std::size_t from) { PartFrom = from; }
 
     // Whether Select All was asked and nothing has been selected since.
     bool IsWholeSelected() const;

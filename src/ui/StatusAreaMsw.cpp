@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <deque>
 #include <string>
 #include <utility>
 
@@ -128,9 +127,10 @@ public:
 
     wxTextCtrl& Control() const { return *Status; }
 
-    // Appends `piece`, whole lines, to the text kept and, but while a new
-    // control is filled from that text, to the status control, hidden
-    // while the work runs; the tail keeps its last lines.
+    // Appends `length` characters of `text` from `from` on, whole lines,
+    // to the text kept and, but while a new control is filled from that
+    // text, to the status control, hidden while the work runs; the tail
+    // shows the text's last lines at its next show.
     void Append(const wxString& text, std::size_t from, std::size_t length)
     {
         // The control ends its lines with CR LF, as the toolkit's append
@@ -143,7 +143,7 @@ public:
         switch (Current) {
         case Phase::Tail:
             AppendAtEnd(HandleOf(*Status), end, piece, StatusRoom);
-            Keep(text, from, length);
+            TailBehind = true;
             break;
         case Phase::Whole:
             AppendAtEnd(HandleOf(*Status), end, piece, StatusRoom);
@@ -158,7 +158,7 @@ public:
     {
         switch (Current) {
         case Phase::Tail:
-            ShowKept();
+            ShowTail();
             break;
         case Phase::Whole:
             // Every append leaves the caret at the end.
@@ -179,8 +179,7 @@ public:
         assert(Current == Phase::Tail);
         // The last lines appended since the tail was last shown, which it
         // shows until a filled control takes its place.
-        ShowKept();
-        Recent.clear();
+        ShowTail();
         LaidOutFor = Window.GetClientSize();
         if (Status->GetRect() == Holder->GetRect()) {
             ShowWhole();
@@ -330,55 +329,25 @@ private:
     // smaller keeps its top line where it was.
     void TailSized()
     {
-        if (Text.empty())
+        if (Text.empty()) {
             Status->SetSize(Holder->GetRect());
-        if (Recent.empty())
             return;
+        }
         // The stand-in takes the panel's size now, not after this handler.
         Holder->Layout();
-        DropLinesBeyond(LinesToFill(*StandIn));
-        Changed = true;
-        ShowKept();
+        TailBehind = true;
+        ShowTail();
     }
 
-    // Keeps the last lines of `text` from `from` on, `length` characters,
-    // for the next show; a piece ends with a line break.
-    void Keep(const wxString& text, std::size_t from, std::size_t length)
+    // Shows as many of the last lines as fill the tail, scrolled to the
+    // end, where lines came since it was last shown.
+    void ShowTail()
     {
-        const std::size_t most = LinesToFill(*StandIn);
-        const std::size_t end = from + length;
-        std::size_t start = StartOfLastLines(text, from, end, most);
-        while (start < end) {
-            std::size_t lineEnd = text.find(wxS('\n'), start);
-            if (lineEnd == wxString::npos || lineEnd >= end)
-                lineEnd = end - 1;
-            Recent.push_back(text.substr(start, lineEnd + 1 - start));
-            start = lineEnd + 1;
-        }
-        DropLinesBeyond(most);
-        Changed = true;
-    }
-
-    void DropLinesBeyond(std::size_t most)
-    {
-        while (Recent.size() > most)
-            Recent.pop_front();
-    }
-
-    // Shows the last lines kept, scrolled to the end.
-    void ShowKept()
-    {
-        if (!Changed)
+        if (!TailBehind)
             return;
-        Changed = false;
-        wxString text;
-        for (const wxString& line : Recent)
-            text << line;
-        ShowInStandIn(text, true, 0);
-        // The tail is the end of the whole text, in the control's line ends.
-        const auto shown
-            = static_cast<std::size_t>(::SendMessageW(HandleOf(*StandIn), WM_GETTEXTLENGTH, 0, 0));
-        StandIn->SetFrom(Text.length() - std::min(shown, Text.length()));
+        TailBehind = false;
+        const std::size_t start = StartOfLastLines(Text, 0, Text.length(), LinesToFill(*StandIn));
+        ShowInStandIn(Text.Mid(start), true, start);
     }
 
     // Puts the stand-in up in the status control's place, showing `text`,
@@ -550,9 +519,8 @@ private:
     wxPanel* Holder = nullptr;
     StandInText* StandIn = nullptr;
 
-    // In the tail, the last lines appended, as many as fill it.
-    std::deque<wxString> Recent;
-    bool Changed = false;
+    // In the tail, whether lines came since it was last shown.
+    bool TailBehind = false;
 
     // In refilling, how much of the text the new control holds.
     std::size_t Filled = 0;
