@@ -26,9 +26,6 @@ public:
     StatusArea(const StatusArea&) = delete;
     StatusArea& operator=(const StatusArea&) = delete;
 
-    // The control that holds the status now.
-    wxTextCtrl& Control() const;
-
     // Appends `length` characters of `text` from `from` on, whole lines,
     // at the very end, wherever the cursor or a selection is, and leaves
     // the cursor at the end after it, as AppendText does.

@@ -159,11 +159,6 @@ StatusArea::StatusArea(wxTextCtrl& control, std::function<void(wxTextCtrl&)> /*c
 
 StatusArea::~StatusArea() = default;
 
-wxTextCtrl& StatusArea::Control() const
-{
-    return Area->Status;
-}
-
 // The toolkit's AppendText also asks for a scroll to the cursor on every
 // call; the caller asks for the end to be shown when it paints instead.
 void StatusArea::Append(const wxString& text, std::size_t from, std::size_t length)

@@ -125,8 +125,6 @@ public:
         FollowWindow();
     }
 
-    wxTextCtrl& Control() const { return *Status; }
-
     // Appends `length` characters of `text` from `from` on, whole lines,
     // to the text kept and, but while a new control is filled from that
     // text, to the status control, hidden while the work runs; the tail
@@ -536,11 +534,6 @@ StatusArea::StatusArea(wxTextCtrl& control, std::function<void(wxTextCtrl&)> con
 }
 
 StatusArea::~StatusArea() = default;
-
-wxTextCtrl& StatusArea::Control() const
-{
-    return Area->Control();
-}
 
 void StatusArea::Append(const wxString& text, std::size_t from, std::size_t length)
 {
