@@ -4,9 +4,9 @@
  *   log_probe_win32.exe refused PROGRAM [ARGUMENT...]
  *     Starts PROGRAM and sends its window titled "Veltrane" WM_NULL every
  *     100 ms, as Windows does to tell whether a window still answers, from
- *     the start until its log box (titled "Veltrane Error") holds every
- *     entry: the length of the box's text, asked for every 500 ms, has not
- *     changed for 3 s. Then
+ *     the start until its log box (titled "Veltrane Error") has shown and
+ *     settled for half a second; reads the program's peak memory; clicks
+ *     the box's Copy and counts the entries on the clipboard. Then
  *     closes the box with its OK, clicks Quit once it is enabled and waits
  *     for the end.
  *   log_probe_win32.exe close PROGRAM [ARGUMENT...]
@@ -16,8 +16,9 @@
  *
  * Prints NAME=VALUE lines, times in ms since 1970 by the system clock,
  * which the program's stamp of its work's end reads too: box_shown_ms and
- * box_held_ms, the entries' characters (box_length), slowest_answer_ms,
- * peak_private_kib and peak_working_set_kib for refused; exit_ms, or
+ * box_held_ms (every entry on the clipboard), the entries copied
+ * (box_entries), slowest_answer_ms, peak_private_kib and
+ * peak_working_set_kib for refused; exit_ms, or
  * exit_ms=-1 when the program had not ended, for close. */
 
 #include <windows.h>
@@ -86,25 +87,47 @@ static int Fail(const char* what)
     return 2;
 }
 
+/* The lines of the clipboard's text, CR LF each; -1 where it holds no
+ * text. */
+static long ClipboardLines(void)
+{
+    long lines = -1;
+    int tries;
+    for (tries = 0; tries < 100 && !OpenClipboard(NULL); ++tries)
+        Sleep(20);
+    if (tries == 100)
+        return -1;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const wchar_t* text = data ? GlobalLock(data) : NULL;
+    if (text) {
+        lines = 0;
+        for (const wchar_t* at = text; *at; ++at)
+            if (at[0] == L'\r' && at[1] == L'\n')
+                ++lines;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return lines;
+}
+
 static int WatchRefused(PROCESS_INFORMATION* program)
 {
     double slowest = 0.0;
     double shownAt = -1.0;
-    double changedAt = -1.0;
-    LRESULT length = -1;
     double lastAsk = 0.0;
-    double lastLength = 0.0;
     DWORD_PTR answer;
     HWND dialog = NULL;
     HWND box = NULL;
     HWND ok;
+    HWND copy;
     HWND quit;
     PROCESS_MEMORY_COUNTERS counters;
     const double limit = NowMs() + 30.0 * 60.0 * 1000.0;
 
-    while (NowMs() < limit) {
+    /* Until the box has shown and had half a second to settle. */
+    while (NowMs() < limit && (shownAt < 0 || NowMs() - shownAt < 500.0)) {
         if (WaitForSingleObject(program->hProcess, 0) == WAIT_OBJECT_0)
-            return Fail("the program ended before its log box held every entry");
+            return Fail("the program ended before its log box showed");
         if (!dialog)
             dialog = FindTopWindow(program->dwProcessId, L"Veltrane");
         if (dialog && NowMs() - lastAsk >= 100.0) {
@@ -117,30 +140,26 @@ static int WatchRefused(PROCESS_INFORMATION* program)
         }
         if (!box && (box = FindTopWindow(program->dwProcessId, L"Veltrane Error")) != NULL)
             shownAt = NowMs();
-        /* Asked twice a second: Wine counts the whole text when asked
-         * for its length after a change, in the program's own time. */
-        if (box && NowMs() - lastLength >= 500.0) {
-            HWND text = FindChildOf(box, L"Edit", NULL);
-            lastLength = NowMs();
-            LRESULT now = -1;
-            if (text && SendMessageTimeoutW(text, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 10000, &answer))
-                now = (LRESULT)answer;
-            if (now != length) {
-                length = now;
-                changedAt = NowMs();
-            } else if (NowMs() - changedAt >= 3000.0) {
-                break;
-            }
-        }
         Sleep(5);
     }
     if (!box)
         return Fail("no log box came");
+    /* Peak memory before the copy, which makes the clipboard's own. */
     counters.cb = sizeof counters;
     if (!GetProcessMemoryInfo(program->hProcess, &counters, sizeof counters))
         return Fail("cannot read the program's memory");
-    printf("box_shown_ms=%.0f\nbox_held_ms=%.0f\nbox_length=%ld\nslowest_answer_ms=%.0f\n", shownAt,
-           changedAt, (long)length, slowest);
+    /* Copy, clicked as a user clicks it: the window answers nothing else
+     * until it has copied, which counts as an answer that long. */
+    copy = FindChildOf(box, L"Button", L"Copy");
+    const double clicked = NowMs();
+    if (!copy || !SendMessageTimeoutW(copy, BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &answer))
+        return Fail("the log box's Copy did not answer a click");
+    if (NowMs() - clicked > slowest)
+        slowest = NowMs() - clicked;
+    const long entries = ClipboardLines();
+    const double heldAt = NowMs();
+    printf("box_shown_ms=%.0f\nbox_held_ms=%.0f\nbox_entries=%ld\nslowest_answer_ms=%.0f\n", shownAt, heldAt,
+           entries, slowest);
     printf("peak_private_kib=%lu\npeak_working_set_kib=%lu\n",
            (unsigned long)(counters.PeakPagefileUsage / 1024),
            (unsigned long)(counters.PeakWorkingSetSize / 1024));

@@ -5,11 +5,11 @@
 // reads too.
 //   time_log refused ENTRIES PATH...
 //       a run whose work the toolkit logs ENTRIES refusals for: prints the
-//       seconds from the work's end until the log box shows and until its
-//       text holds every entry (the same, where the box shows no text that
-//       a screen reader can read), the slowest answer from the start to
-//       then in ms, the peak resident memory in KiB, and the log's entries
-//       as read from the box (-1 where it shows no text)
+//       seconds from the work's end until the log box shows and until
+//       every entry, copied by its Copy once it has gone idle, has reached
+//       this driver through the clipboard, the slowest answer from the
+//       start to then in ms, the peak resident memory in KiB before the
+//       copy, and the entries that the copy held
 //   time_log plain LINES PATH...
 //       a run that refuses nothing: prints the peak resident memory in KiB
 //       once Quit is enabled and the window has gone idle
@@ -23,6 +23,7 @@
 
 #include "CostFile.h"
 #include "PeakMemory.h"
+#include "support/Clipboard.h"
 #include "support/RunningProgram.h"
 #include "support/WindowPing.h"
 
@@ -187,37 +188,25 @@ int main(int argc, char** argv)
     const auto shown = Clock::now();
     if (!WorkEnd(costFile, workEnd))
         Fail("the log box came before the work's end was stamped");
-    // The text's length is asked for as often as the program answers; it
-    // holds every entry once it stops growing at its final length.
-    struct Sample
-    {
-        Clock::time_point at;
-        long length;
-    };
-    std::vector<Sample> samples;
-    auto quietSince = Clock::now();
-    const auto limit = Clock::now() + 10min;
-    while (Clock::now() - quietSince < 3s && Clock::now() < limit) {
-        const long length = program.MessageBoxTextLength();
-        if (samples.empty() || length != samples.back().length) {
-            samples.push_back({Clock::now(), length});
-            quietSince = Clock::now();
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    const Clock::time_point held = samples.back().length < 0 ? shown : samples.back().at;
-    const double slowest = pinger.Stop();
+    // The box is made with every entry. Peak memory is read before the
+    // copy: the clipboard makes a copy of what it is given, as it would of
+    // any program's text.
+    WaitUntilIdle(program.Pid());
     const long peak = PeakMemoryKiB(program.Pid());
-    long entries = -1;
-    if (samples.back().length >= 0)
-        entries = CountLines(program.MessageBoxText());
+    // Copy, pressed as a user presses it: the entries once they have
+    // reached this driver as another program reads them.
+    if (!program.ClickInMessageBox("Copy"))
+        Fail("the log box has no Copy");
+    const long entries = CountLines(ClipboardText());
+    const auto held = Clock::now();
+    const double slowest = pinger.Stop();
     program.DismissMessageBox();
     if (!program.WaitUntilQuitEnabled(5min))
         Fail("Quit was not enabled after the log box");
     program.ClickQuit();
     program.WaitForExit();
     std::remove(costFile.c_str());
-    if (entries >= 0 && entries != count)
+    if (entries != count)
         std::fprintf(stderr, "expected %ld entries in the log box, read %ld\n", count, entries);
     std::printf("%.3f %.3f %.0f %ld %ld\n", Seconds(shown - workEnd), Seconds(held - workEnd), slowest, peak,
                 entries);

@@ -3,7 +3,7 @@
 # Wine, watched from inside Wine by bench/log_probe_win32.c: over a library
 # on a read-only bind mount, where every open for writing is refused and
 # the toolkit logs each file, from the work's end until the log box shows
-# and until it holds every entry, the slowest answer to WM_NULL from the
+# and until its Copy has put every entry on the clipboard, the slowest answer to WM_NULL from the
 # start until then, and peak memory (the working set, as bench/windows.sh
 # gives it) against the same library writable; and how long after the work's end the
 # program ends when its window was asked to close during the work, over
@@ -58,7 +58,9 @@ for size in "${sizes[@]}"; do
         echo "$(echo "($(measure "$work/refused.txt" box_shown_ms) - $end) / 1000" | bc -l)" \
             "$(echo "($(measure "$work/refused.txt" box_held_ms) - $end) / 1000" | bc -l)" \
             "$(measure "$work/refused.txt" slowest_answer_ms)" "$(measure "$work/refused.txt" peak_working_set_kib)" \
-            "$(measure "$work/refused.txt" box_length)" >>"$work/refused"
+            "$(measure "$work/refused.txt" box_entries)" >>"$work/refused"
+        [ "$(measure "$work/refused.txt" box_entries)" = "$n" ] ||
+            { echo "log_probe_win32: the box's Copy held $(measure "$work/refused.txt" box_entries) entries, not $n" >&2; exit 1; }
         close_delay "$read_only" >>"$work/close-refused"
         restored "$tree" probe_run "$work/plain-run" "$build" "$build/veltrane.exe" "$tree" ||
             { echo "veltrane_probe: $(tail -n 3 "$work/plain-run/probe.log")" >&2; exit 1; }

@@ -4,12 +4,13 @@
 // Quit was enabled.
 
 #include "support/CaseNames.h"
+#include "support/Clipboard.h"
+#include "support/DesktopInput.h"
 #include "support/Fixtures.h"
 #include "support/OpenGate.h"
 #include "support/RunningProgram.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 #include <sys/stat.h>
 
@@ -138,36 +139,42 @@ TEST(EndOfRun, ACloseAskedDuringTheWorkEndsTheProgramWithoutWaitingForTheLog)
     EXPECT_EQ(ReadAll(folder / "last.syx"), NewHeader());
 }
 
-// What the clipboard holds as text, asked for as another program would.
-std::string ClipboardText()
+// What the log box's Copy puts on the clipboard, read as another program
+// reads it.
+std::string CopiedFromLogBox(RunningProgram& program)
 {
-    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-    std::string result = text != nullptr ? text : "";
-    g_free(text);
-    return result;
+    if (!program.ClickInMessageBox("Copy"))
+        return "(the log box has no Copy)";
+    std::this_thread::sleep_for(500ms);
+    return ClipboardText();
 }
 
-// The log box's text once it holds `lines` entries, read as a screen
-// reader reads it; what it held by `limit` otherwise.
-std::string LogBoxTextOnceItHolds(RunningProgram& program, int lines,
-                                  std::chrono::seconds limit = std::chrono::seconds(120))
+// What `keys` (xdotool's names, such as "End ctrl+c") copy, pressed in
+// the log box's list.
+std::string CopiedByKeys(const ScreenRect& list, const std::string& keys)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    std::string text;
-    do {
-        text = program.MessageBoxText();
-        if (CountLines(text) >= lines)
-            break;
-        std::this_thread::sleep_for(200ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return text;
+    PressKeyAt(list, keys);
+    std::this_thread::sleep_for(500ms);
+    return ClipboardText();
+}
+
+// The lines of `text`, each with its line break.
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1);
+        lines.push_back(text.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    return lines;
 }
 
 // A library of a thousand and more files that cannot be opened: the log
-// box must still fit the screen (the tests' display is 1280x1024), with
-// its buttons on the screen, and every entry must reach the user: its
-// text names each, one a line, and its Copy button copies that text,
-// exactly.
+// box must fit the screen (the tests' display is 1280x1024), with its
+// buttons on the screen, and show many entries at a time; every entry
+// must reach the user: its Copy copies each, one a line, and its rows
+// are read, scrolled, selected and copied with the mouse and the keys.
 TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreenAndNamesEveryOne)
 {
     constexpr int Entries = 2000;
@@ -184,31 +191,52 @@ TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreenAndNamesEveryOne)
     const ScreenRect screen {0, 0, 1280, 1024};
     const auto box = program.MessageBoxExtents();
     const auto button = program.MessageBoxButtonExtents();
-    ASSERT_TRUE(box && button) << "the message box or its button is not visible to a screen reader";
+    const auto list = program.MessageBoxListExtents();
+    ASSERT_TRUE(box && button && list) << "the box, its button or its list is not visible to a screen reader";
     EXPECT_TRUE(screen.Contains(*box))
         << box->width << "x" << box->height << " at " << box->x << "," << box->y;
     EXPECT_TRUE(screen.Contains(*button)) << "the button at " << button->x << "," << button->y;
     for (const ScreenRect& shown : program.MessageBoxButtonsExtents())
         EXPECT_TRUE(screen.Contains(shown)) << "a button at " << shown.x << "," << shown.y;
+    // Room for a few dozen rows, as it was sized, not its smallest.
+    EXPECT_GE(list->height, 300) << "the list shows a few rows only: " << list->width << "x" << list->height;
 
-    const std::string shown = LogBoxTextOnceItHolds(program, Entries);
+    const std::string copied = CopiedFromLogBox(program);
     const std::regex entry("can't open file '[^'\n]*/locked-([0-9]+)\\.syx' \\(error 13: [^)\n]*\\)\n");
     std::set<std::string> named;
     int lines = 0;
-    for (auto found = std::sregex_iterator(shown.begin(), shown.end(), entry);
+    for (auto found = std::sregex_iterator(copied.begin(), copied.end(), entry);
          found != std::sregex_iterator(); ++found) {
         named.insert((*found)[1].str());
         ++lines;
     }
-    EXPECT_EQ(named.size(), static_cast<std::size_t>(Entries)) << shown.substr(0, 300);
-    EXPECT_EQ(lines, CountLines(shown)) << "a line of the log box is no entry: " << shown.substr(0, 300);
+    EXPECT_EQ(named.size(), static_cast<std::size_t>(Entries)) << copied.substr(0, 300);
+    EXPECT_EQ(lines, CountLines(copied)) << "a line of the copy is no entry: " << copied.substr(0, 300);
+    const std::vector<std::string> rows = LinesOf(copied);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(Entries));
 
-    ASSERT_TRUE(program.ClickInMessageBox("Copy")) << "the log box has no Copy";
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(ClipboardText() == shown)
-        << "Copy copied what the box does not show: " << ClipboardText().substr(0, 300);
+    // The top row clicked, then rows chosen by the keys, and the bottom
+    // row once the list has scrolled to its end.
+    const auto expectCopied
+        = [&list](const std::string& keys, const std::string& expected, const char* what) {
+              const std::string got = CopiedByKeys(*list, keys);
+              EXPECT_TRUE(got == expected) << what << ", " << keys << ": copied " << got.substr(0, 200)
+                                           << "\nnot " << expected.substr(0, 200);
+          };
+    ClickAt({list->x, list->y + 2, list->width / 2, 4});
+    expectCopied("ctrl+c", rows.front(), "the top row, clicked");
+    expectCopied("shift+Down shift+Down ctrl+c", rows[0] + rows[1] + rows[2], "three rows");
+    expectCopied("End ctrl+c", rows.back(), "the last row");
+    expectCopied("Page_Up Page_Down Up ctrl+Insert", rows[Entries - 2], "the row before the last");
+    ClickAt({list->x, list->y + list->height - 6, list->width / 2, 4});
+    expectCopied("ctrl+c", rows.back(), "the bottom row of the list scrolled to its end, clicked");
+    expectCopied("ctrl+a ctrl+c", copied, "every row");
 
-    program.DismissMessageBox();
+    // Enter in the list presses OK, as in a message box.
+    PressKeyAt(*list, "Return");
+    for (int wait = 0; wait < 100 && program.IsMessageBoxShown(); ++wait)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(program.IsMessageBoxShown()) << "Enter in the list did not close the box";
     ASSERT_TRUE(program.WaitUntilQuitEnabled());
     const std::string status = program.StatusText();
     EXPECT_EQ(std::count(status.begin(), status.end(), '\n'), Entries);
@@ -216,8 +244,8 @@ TEST(EndOfRun, TheLogOfThousandsOfEntriesFitsTheScreenAndNamesEveryOne)
     EXPECT_EQ(program.WaitForExit(), ProgramExitStatus);
 }
 
-// The log box shows a name as the status lines show it, and its Copy
-// copies it so; the name's status line is the yardstick.
+// The log box's Copy copies a name as the status lines show it, as its
+// row shows it; the name's status line is the yardstick.
 struct ShownNameCase
 {
     const char* name;
@@ -240,14 +268,11 @@ TEST_P(LogNameTest, TheLogShowsANameAsItsStatusLineDoes)
     RunningProgram program({folder.Path().string()}, options);
     ASSERT_TRUE(program.WaitForMessageBox()) << "the log was not shown";
 
-    const std::string shown = LogBoxTextOnceItHolds(program, 1);
+    const std::string copied = CopiedFromLogBox(program);
     const std::string entry
         = "can't open file '" + folder.Path().string() + "/" + c.shownName + "' (error 13: ";
-    EXPECT_EQ(shown.rfind(entry, 0), 0u) << shown;
-    EXPECT_EQ(CountLines(shown), 1) << shown;
-    ASSERT_TRUE(program.ClickInMessageBox("Copy")) << "the log box has no Copy";
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(ClipboardText(), shown);
+    EXPECT_EQ(copied.rfind(entry, 0), 0u) << copied;
+    EXPECT_EQ(CountLines(copied), 1) << copied;
 
     program.DismissMessageBox();
     ASSERT_TRUE(program.WaitUntilQuitEnabled());

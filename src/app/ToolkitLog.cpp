@@ -1,12 +1,14 @@
 #include "ToolkitLog.h"
 
 #include "convert/ExactFileNames.h"
+#include "ui/LogEntries.h"
 #include "ui/LogEntriesDialog.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -14,15 +16,15 @@ namespace {
 class LogShowingEveryEntry : public wxLog
 {
 public:
-    void Forget() { Entries = LogLines(); }
+    void Forget() { Entries = LogEntries(); }
 
     void Flush() override
     {
         wxLog::Flush();
-        if (Entries.Count == 0)
+        if (Entries.Count() == 0)
             return;
         // Taken first: the dialog's own loop flushes the log again.
-        LogLines entries = std::move(Entries);
+        auto entries = std::make_shared<const LogEntries>(std::move(Entries));
         Forget();
         // Titled as the toolkit's own log titles what it shows.
         const wxString title = wxString::Format(_("%s Error"), wxTheApp->GetAppDisplayName());
@@ -38,11 +40,11 @@ protected:
     {
         if (level > wxLOG_Message)
             return;
-        AddLogEntry(Entries, ReadableFileName(message));
+        Entries.Add(ReadableFileName(message));
     }
 
 private:
-    LogLines Entries;
+    LogEntries Entries;
 };
 
 LogShowingEveryEntry* TheLog = nullptr;

@@ -1,11 +1,11 @@
 #include "LogEntriesDialog.h"
 
-#include "PieceOfLines.h"
+#include "LogEntries.h"
+#include "LogListView.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
-#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <utility>
@@ -19,45 +19,23 @@ wxRect ScreenAreaOf(const wxWindow* window)
     return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
 }
 
-// Large enough that a piece seldom needs more than one block, small enough
-// to be a small part of a long log.
-constexpr std::size_t BlockLength = 1 << 20;
-
-// Between pieces the window handles what came meanwhile and paints, and GTK
-// lays out what it was given, as it does only when nothing more urgent
-// waits.
-constexpr int FillGapMs = 10;
-
 } // namespace
 
-void AddLogEntry(LogLines& lines, const wxString& entry)
-{
-    // Blocks are reserved whole, so that none grows by copying itself.
-    if (lines.Blocks.empty() || lines.Blocks.back().size() >= BlockLength) {
-        lines.Blocks.emplace_back();
-        lines.Blocks.back().reserve(BlockLength + 1024);
-    }
-    AppendLogLine(lines.Blocks.back(), entry);
-    ++lines.Count;
-}
-
-LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, LogLines entries)
+LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title,
+                                   std::shared_ptr<const LogEntries> entries)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
-    , Rest(std::move(entries.Blocks))
-    , FillTimer(this)
 {
     const wxRect area = ScreenAreaOf(parent);
     const int charWidth = std::max(1, GetCharWidth());
     const int charHeight = std::max(1, GetCharHeight());
-    // Room for a path or two a line, and for every entry up to what the
-    // screen holds; the text scrolls past that.
-    const int rows = static_cast<int>(std::min<std::size_t>(entries.Count + 1, 30));
-    const wxSize wanted(std::min(90 * charWidth, area.width * 3 / 4), std::max(4, rows) * charHeight);
+    // Room for a long path a row, and for every entry up to what the
+    // screen holds, a scrollbar's height included; the list scrolls past
+    // that.
+    const int rows = static_cast<int>(std::min<std::size_t>(entries->Count() + 2, 30));
+    const wxSize wanted(std::min(90 * charWidth, area.width * 3 / 4), std::max(4, rows) * (charHeight + 2));
 
-    EntriesText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wanted,
-                                 wxTE_MULTILINE | wxTE_READONLY);
-    PrepareLogArea(*EntriesText);
+    EntriesList = new LogListView(this, std::move(entries), wanted);
 
     auto* copy = new wxButton(this, wxID_COPY);
     auto* ok = new wxButton(this, wxID_OK);
@@ -67,19 +45,20 @@ LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, LogL
     buttons->Add(copy, 0, wxRIGHT, 8);
     buttons->Add(ok);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(EntriesText, 1, wxALL | wxEXPAND, 8);
+    sizer->Add(EntriesList, 1, wxALL | wxEXPAND, 8);
     sizer->Add(buttons, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 8);
     SetSizer(sizer);
-    sizer->Fit(this);
-    // Fitted to the text's wanted size; a user or a small screen may make
-    // it smaller.
-    EntriesText->SetMinSize(wxSize(20 * charWidth, 3 * charHeight));
+    // Sized to the list's wanted size, which a user or a small screen may
+    // make smaller. Not by the sizer's Fit: GTK's port fits a window again
+    // when it shows, to the smaller size by then allowed.
+    const wxSize fitted = ClientToWindowSize(sizer->GetMinSize());
+    EntriesList->SetMinSize(wxSize(20 * charWidth, 3 * charHeight));
     SetMinSize(ClientToWindowSize(sizer->GetMinSize()));
 
-    // Within the screen, the text giving up height first, and centred on
+    // Within the screen, the list giving up height first, and centred on
     // the window it reports for, moved onto the screen where that would
     // leave part of it off.
-    const wxSize size(std::min(GetSize().x, area.width), std::min(GetSize().y, area.height));
+    const wxSize size(std::min(fitted.x, area.width), std::min(fitted.y, area.height));
     SetSize(size);
     if (parent != nullptr)
         CentreOnParent();
@@ -89,48 +68,13 @@ LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title, LogL
     Move(std::clamp(at.x, area.x, area.GetRight() + 1 - size.x),
          std::clamp(at.y, area.y, area.GetBottom() + 1 - size.y));
 
-    Bind(wxEVT_TIMER, &LogEntriesDialog::OnFill, this);
     Bind(wxEVT_BUTTON, &LogEntriesDialog::OnCopy, this, wxID_COPY);
-    // A log that fits a piece shows whole at once; the text starts at its
-    // first entry, and later pieces leave it there.
-    AppendPiece();
-    EntriesText->SetInsertionPoint(0);
 
     // Enter closes it as a message box does, and Tab moves to the entries.
     ok->SetFocus();
 }
 
-void LogEntriesDialog::AppendPiece()
-{
-    if (Rest.empty())
-        return;
-    const LogBlock& block = Rest.front();
-    const std::size_t length = PieceOfLines(block, Appended, Pacer.PieceLength());
-    const auto start = AppendPacer::Clock::now();
-    AppendToLogArea(*EntriesText, Held, block, Appended, length);
-    Held += length;
-    Pacer.PieceAppended(length, AppendPacer::Clock::now() - start);
-    Appended += length;
-    if (Appended == block.size()) {
-        Rest.pop_front();
-        Appended = 0;
-    }
-    if (!Rest.empty())
-        FillTimer.StartOnce(FillGapMs);
-}
-
-LogEntriesDialog::~LogEntriesDialog()
-{
-    FillTimer.Stop();
-    DestroyLogArea(*EntriesText);
-}
-
-void LogEntriesDialog::OnFill(wxTimerEvent& /*event*/)
-{
-    AppendPiece();
-}
-
 void LogEntriesDialog::OnCopy(wxCommandEvent& /*event*/)
 {
-    CopyLogText(*this, *EntriesText, Rest, Appended);
+    EntriesList->CopyAll();
 }

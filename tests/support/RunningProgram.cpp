@@ -465,40 +465,17 @@ std::vector<ScreenRect> RunningProgram::MessageBoxButtonsExtents()
     return buttons;
 }
 
-namespace {
-
-bool IsTextControl(AtspiAccessible* accessible)
-{
-    return atspi_accessible_get_role(accessible, nullptr) == ATSPI_ROLE_TEXT;
-}
-
-AccessibleRef MessageBoxTextControl(pid_t pid)
+// The list is the one scrolled window of the box.
+std::optional<ScreenRect> RunningProgram::MessageBoxListExtents()
 {
     AccessibleRef window = FindMessageWindow(pid);
-    if (!window)
-        return AccessibleRef();
-    return FindDescendant(window.object, IsTextControl);
-}
-
-} // namespace
-
-std::string RunningProgram::MessageBoxText()
-{
-    AccessibleRef text = MessageBoxTextControl(pid);
-    return text ? TextOf(text.object) : std::string();
-}
-
-long RunningProgram::MessageBoxTextLength()
-{
-    AccessibleRef control = MessageBoxTextControl(pid);
-    if (!control)
-        return -1;
-    AtspiText* text = atspi_accessible_get_text_iface(control.object);
-    if (!text)
-        return -1;
-    const long length = atspi_text_get_character_count(text, nullptr);
-    g_object_unref(text);
-    return length;
+    AccessibleRef list = window
+        ? FindDescendant(window.object,
+                         [](AtspiAccessible* a) {
+                             return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_SCROLL_PANE;
+                         })
+        : AccessibleRef();
+    return list ? ExtentsOf(list.object) : std::nullopt;
 }
 
 std::optional<int> RunningProgram::WaitForExit(std::chrono::seconds limit)

@@ -83,11 +83,8 @@ public:
     bool ClickInMessageBox(const std::string& name);
     // Where every button of that message box that shows is on the screen.
     std::vector<ScreenRect> MessageBoxButtonsExtents();
-    // The text of that message box's text control, as a screen reader
-    // reads it, and how many characters it holds (cheap to ask often);
-    // empty, and -1, when the box shows no text control.
-    std::string MessageBoxText();
-    long MessageBoxTextLength();
+    // Where the list of that message box's entries is on the screen.
+    std::optional<ScreenRect> MessageBoxListExtents();
     // Whether the process has ended; it is not waited for.
     bool HasExited();
     // The exit status, once the process has ended within the limit.

@@ -143,12 +143,59 @@ end_of_run_case() {
 # read into FILE (both grep -o patterns).
 names_in_box() { { grep -o "$2" "$1" || true; } | { grep -o "$3" || true; } | sort -u | wc -l; }
 
+# The clipboard's text once KEYS (xdotool's names) are pressed in the log
+# box BOX, into FILE.
+copied_by_keys() {
+    local box="$1" file="$2"
+    # shellcheck disable=SC2086 # the keys are words of their own
+    xdotool key --window "$box" ${3}
+    sleep 0.5
+    "$wine" "$build/read_log_box.exe" --clipboard "$(windows_path "$file")" >/dev/null 2>&1 || : >"$file"
+}
+
+# The rows of the log box BOX as a user reads them, against every entry
+# as its Copy copied them (in DIR/box.txt, after read_log_box.exe's three
+# lines): the top row clicked and copied with Ctrl+C, then three rows by
+# Shift+Down, the last row (End), the one before it, the bottom row
+# clicked in the list scrolled to its end, and every row (Ctrl+A). Adds
+# what it found amiss to the caller's problems.
+check_log_box_rows() {
+    local dir="$1" box="$2" lx ly lw lh
+    if ! "$wine" "$build/read_log_box.exe" --list "$(windows_path "$dir/list.txt")" >"$dir/list.log" 2>&1; then
+        problems+=("the log box's list was not found: $(tail -n 2 "$dir/list.log")")
+        return
+    fi
+    IFS=, read -r lx ly lw lh < <(tr -d '\r' <"$dir/list.txt" | sed -n 's/^list=//p')
+    tail -n +4 "$dir/box.txt" >"$dir/all.txt"
+    local total
+    total="$(wc -l <"$dir/all.txt")"
+    head -n 1 "$dir/all.txt" >"$dir/want-top.txt"
+    head -n 3 "$dir/all.txt" >"$dir/want-three.txt"
+    tail -n 1 "$dir/all.txt" >"$dir/want-last.txt"
+    sed -n "$((total - 1))p" "$dir/all.txt" >"$dir/want-before-last.txt"
+    xdotool mousemove $((lx + lw / 4)) $((ly + 6)) click 1
+    local keys want
+    for step in "ctrl+c:top" "shift+Down shift+Down ctrl+c:three" "End ctrl+c:last" \
+        "Page_Up Page_Down Up ctrl+Insert:before-last" "bottom:last" "ctrl+a ctrl+c:all"; do
+        keys="${step%%:*}" want="${step##*:}"
+        if [ "$keys" = bottom ]; then
+            xdotool mousemove $((lx + lw / 4)) $((ly + lh - 8)) click 1
+            keys=ctrl+c
+        fi
+        copied_by_keys "$box" "$dir/copied.txt" "$keys"
+        local wanted="$dir/want-$want.txt"
+        [ "$want" != all ] || wanted="$dir/all.txt"
+        cmp -s "$dir/copied.txt" "$wanted" ||
+            problems+=("$keys in the list ($want) copied $(head -c 200 "$dir/copied.txt" | tr -d '\r'), not $(head -c 200 "$wanted" | tr -d '\r')")
+    done
+}
+
 # Once the program started as $program_pid has logged COUNT entries: waits
 # for its log box, which must lie on the 1280x1024 screen with its button,
 # and in which COUNT different NAMEs must be read within ENTRY, the
-# toolkit's words for each (both grep -o patterns), once the box has taken
-# them all (it shows with the first and takes the rest in pieces: it is
-# read again until it holds them, for a minute at most); then closes the
+# toolkit's words for each (both grep -o patterns), as its Copy copies
+# them (read again until they are all there, for a minute at most), and
+# its rows must be read as check_log_box_rows reads them; then closes the
 # box with Enter, clicks Quit and waits for the end. Adds what it found
 # amiss to the caller's problems; DIR is the check's folder.
 check_log_box_names() {
@@ -181,6 +228,7 @@ check_log_box_names() {
         fi
         named="$(names_in_box "$dir/box.txt" "$entry" "$name")"
         [ "$named" -eq "$count" ] || problems+=("$named of the $count can be read from it")
+        check_log_box_rows "$dir" "$box"
     fi
     xdotool key --window "$box" Return 2>/dev/null || true
     local window
@@ -212,7 +260,7 @@ check_log_box_fits() {
     check_log_box_names "$dir" "can't open file '[^']*held-[0-9]*\.syx'" "held-[0-9]*\.syx" "$files"
     kill "$holder" 2>/dev/null || true
     wait "$holder" 2>/dev/null || true
-    pass_if_none "$arch: log box: $files refused files, the box within the screen with its button, every one named in it" \
+    pass_if_none "$arch: log box: $files refused files, the box within the screen with its button, every one named in it, its rows read, selected and copied with the mouse and the keys" \
         "$arch: log box:" "${problems[@]}"
 }
 
