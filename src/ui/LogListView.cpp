@@ -25,8 +25,8 @@ constexpr int DragScrollMs = 50;
 
 LogListView::LogListView(wxWindow* parent, std::shared_ptr<const LogEntries> entries, const wxSize& size)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, size,
-               // Every key comes here, Enter and Tab too: Windows' dialog
-               // would take Enter for an OK of its own, which presses nothing.
+               // Every key comes here, Enter and Tab too, so that the list
+               // answers them alike on both ports.
                wxBORDER_THEME | wxVSCROLL | wxHSCROLL | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS)
     , Entries(std::move(entries))
     , DragTimer(this)
@@ -154,36 +154,42 @@ void LogListView::OnSize(wxSizeEvent& event)
 
 void LogListView::OnScroll(wxScrollWinEvent& event)
 {
-    const bool vertical = event.GetOrientation() == wxVERTICAL;
-    const std::size_t rows = RowsInView();
-    const int page = std::max(1, GetClientSize().x - 2 * GetCharWidth());
-    const int step = 4 * GetCharWidth();
-    std::size_t top = Top;
-    int left = Left;
     const wxEventType type = event.GetEventType();
-    if (type == wxEVT_SCROLLWIN_TOP) {
-        vertical ? top = 0 : left = 0;
-    } else if (type == wxEVT_SCROLLWIN_BOTTOM) {
-        vertical ? top = Entries->Count() : left = Widest;
-    } else if (type == wxEVT_SCROLLWIN_LINEUP) {
-        vertical ? top = Top > 0 ? Top - 1 : 0 : left = Left - step;
-    } else if (type == wxEVT_SCROLLWIN_LINEDOWN) {
-        vertical ? top = Top + 1 : left = Left + step;
-    } else if (type == wxEVT_SCROLLWIN_PAGEUP) {
-        vertical ? top = Top > rows ? Top - rows : 0 : left = Left - page;
-    } else if (type == wxEVT_SCROLLWIN_PAGEDOWN) {
-        vertical ? top = Top + rows : left = Left + page;
-    } else {
-        vertical ? top = static_cast<std::size_t>(std::max(0, event.GetPosition()))
-                 : left = event.GetPosition();
+    const bool toStart = type == wxEVT_SCROLLWIN_TOP;
+    const bool toEnd = type == wxEVT_SCROLLWIN_BOTTOM;
+    const bool back = type == wxEVT_SCROLLWIN_LINEUP || type == wxEVT_SCROLLWIN_PAGEUP;
+    const bool page = type == wxEVT_SCROLLWIN_PAGEUP || type == wxEVT_SCROLLWIN_PAGEDOWN;
+    const bool step = page || type == wxEVT_SCROLLWIN_LINEUP || type == wxEVT_SCROLLWIN_LINEDOWN;
+    if (event.GetOrientation() == wxVERTICAL) {
+        const std::size_t by = page ? RowsInView() : 1;
+        std::size_t top = static_cast<std::size_t>(std::max(0, event.GetPosition()));
+        if (toStart)
+            top = 0;
+        else if (toEnd)
+            top = Entries->Count();
+        else if (step)
+            top = back ? (Top > by ? Top - by : 0) : Top + by;
+        ScrollTo(top, Left);
+        return;
     }
-    ScrollTo(top, left);
+    const int by = page ? std::max(1, GetClientSize().x - 2 * GetCharWidth()) : 4 * GetCharWidth();
+    int left = event.GetPosition();
+    if (toStart)
+        left = 0;
+    else if (toEnd)
+        left = Widest;
+    else if (step)
+        left = back ? Left - by : Left + by;
+    ScrollTo(Top, left);
 }
 
 void LogListView::OnMouseWheel(wxMouseEvent& event)
 {
+    // A touchpad turns the wheel by a fraction of a notch at a time.
     const int delta = std::max(1, event.GetWheelDelta());
-    const int notches = event.GetWheelRotation() / delta;
+    WheelTurned += event.GetWheelRotation();
+    const int notches = WheelTurned / delta;
+    WheelTurned -= notches * delta;
     if (notches == 0)
         return;
     if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL || event.ShiftDown()) {

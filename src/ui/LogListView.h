@@ -72,6 +72,7 @@ private:
     std::size_t Anchor = 0;
     std::size_t Caret = 0;
     bool Selected = false;
+    int WheelTurned = 0;
     bool Dragging = false;
     int DragY = 0;
     wxTimer DragTimer;
