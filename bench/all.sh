@@ -62,9 +62,12 @@ table "Wine, 32-bit: the address space of a long run" \
     "The 32-bit build under Wine's 32-bit loader on the host, its address space walked every 250 ms: the peak of its committed private memory and the least that its largest free region fell to, over 1,000,000 files resized and dragged, and over 100,000 files on the tests' fault file system refusing every open, each named in the log box (bench/windows-memory.sh)." \
     "$here/bench/run.sh" windows-memory
 table "Linux: the log of a refused library" \
-    "A library that the user may only read, every file refused and named in the log box: from the work's end until the box shows and until it holds every entry, the slowest answer from the start until then, peak memory against the same library writable, and how long after the work's end the program ends when asked to close during the work, writable and refusing (bench/log.sh)." \
+    "A library that the user may only read, every file refused and named in the log box: from the work's end until the box shows and until its Copy, pressed once the box has gone idle, has put every entry on another program's clipboard, the slowest answer from the start until then, peak memory before the copy against the same library writable, and how long after the work's end the program ends when asked to close during the work, writable and refusing (bench/log.sh)." \
     RUNS=3 "$here/bench/log.sh" 100000 1000000
 table "Wine: the log of a refused library" \
     "The same for the 64-bit build under Wine, over a read-only bind mount (bench/windows-log.sh), the working set as the peak, with a window manager on the display as on a desktop: without one, Wine waits up to 2 s at every end of a program for one to withdraw its hidden window." \
     RUNS=3 VELTRANE_BENCH_WINDOW_MANAGER=openbox "$here/bench/windows-log.sh" 100000
+table "Wine: the log of a million refusals" \
+    "The same at a million files, one run: its walk under Wine takes minutes." \
+    RUNS=1 VELTRANE_BENCH_WINDOW_MANAGER=openbox "$here/bench/windows-log.sh" 1000000
 echo "$(date +%T) done" >&2

@@ -41,7 +41,7 @@ close_delay() {
     if [ "$exit_ms" = -1 ]; then echo -1; else echo "($exit_ms - $(work_end)) / 1000" | bc -l; fi
 }
 
-echo "| files | box shown after the work's end (s) | every entry held after the work's end (s) | slowest answer (ms) | peak working set, refusing (MiB) | the same, refusing nothing (MiB) | ratio | close during the work: exit after the work's end, writable (s) | the same, refusing (s) |"
+echo "| files | box shown after the work's end (s) | every entry copied, on another program's clipboard, after the work's end (s) | slowest answer (ms) | peak working set, refusing (MiB) | the same, refusing nothing (MiB) | ratio | close during the work: exit after the work's end, writable (s) | the same, refusing (s) |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for size in "${sizes[@]}"; do
     tree="$work/tree-$size"

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -32,20 +33,25 @@ void GiveText(GtkClipboard* /*clipboard*/, GtkSelectionData* selection, guint /*
     const bool plain = asked == "text/plain;charset=utf-8";
     const bool utf8 = plain || asked == "UTF8_STRING";
     const std::string_view lineEnd = plain ? "\r\n" : "\n";
-    std::size_t length = 0;
-    for (std::size_t index = offered->First; index <= offered->Last; ++index)
-        length += offered->Entries->Entry(index).size() + lineEnd.size();
-    std::string text;
-    text.reserve(length);
-    for (std::size_t index = offered->First; index <= offered->Last; ++index) {
-        text += offered->Entries->Entry(index);
-        text += utf8 ? lineEnd : "\n";
+    // Memory that runs out leaves the asking program without the text,
+    // never the program ended: this runs inside GTK's own call.
+    try {
+        std::size_t length = 0;
+        for (std::size_t index = offered->First; index <= offered->Last; ++index)
+            length += offered->Entries->Entry(index).size() + lineEnd.size();
+        std::string text;
+        text.reserve(length);
+        for (std::size_t index = offered->First; index <= offered->Last; ++index) {
+            text += offered->Entries->Entry(index);
+            text += lineEnd;
+        }
+        if (utf8)
+            gtk_selection_data_set(selection, target, 8, reinterpret_cast<const guchar*>(text.data()),
+                                   static_cast<gint>(text.size()));
+        else
+            gtk_selection_data_set_text(selection, text.data(), static_cast<gint>(text.size()));
+    } catch (const std::bad_alloc&) {
     }
-    if (utf8)
-        gtk_selection_data_set(selection, target, 8, reinterpret_cast<const guchar*>(text.data()),
-                               static_cast<gint>(text.size()));
-    else
-        gtk_selection_data_set_text(selection, text.data(), static_cast<gint>(text.size()));
 }
 
 void ForgetText(GtkClipboard* /*clipboard*/, gpointer data)
@@ -55,7 +61,7 @@ void ForgetText(GtkClipboard* /*clipboard*/, gpointer data)
 
 } // namespace
 
-void CopyLogEntries(wxWindow& /*owner*/, const std::shared_ptr<const LogEntries>& entries, std::size_t first,
+bool CopyLogEntries(wxWindow& /*owner*/, const std::shared_ptr<const LogEntries>& entries, std::size_t first,
                     std::size_t last)
 {
     GtkTargetList* list = gtk_target_list_new(nullptr, 0);
@@ -63,9 +69,11 @@ void CopyLogEntries(wxWindow& /*owner*/, const std::shared_ptr<const LogEntries>
     gint count = 0;
     GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
     auto* offered = new OfferedEntries {entries, first, last};
-    if (!gtk_clipboard_set_with_data(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), targets,
-                                     static_cast<guint>(count), GiveText, ForgetText, offered))
+    const bool taken = gtk_clipboard_set_with_data(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), targets,
+                                                   static_cast<guint>(count), GiveText, ForgetText, offered);
+    if (!taken)
         delete offered;
     gtk_target_table_free(targets, count);
     gtk_target_list_unref(list);
+    return taken;
 }

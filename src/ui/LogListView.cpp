@@ -4,7 +4,9 @@
 #include "LogEntries.h"
 
 #include <wx/dcclient.h>
+#include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
@@ -235,12 +237,20 @@ void LogListView::SelectAll()
 void LogListView::CopySelection()
 {
     if (Selected)
-        CopyLogEntries(*this, Entries, std::min(Anchor, Caret), std::max(Anchor, Caret));
+        Copy(std::min(Anchor, Caret), std::max(Anchor, Caret));
 }
 
 void LogListView::CopyAll()
 {
-    CopyLogEntries(*this, Entries, 0, Entries->Count() - 1);
+    Copy(0, Entries->Count() - 1);
+}
+
+// A copy that did not happen says so: the user would paste something else.
+void LogListView::Copy(std::size_t first, std::size_t last)
+{
+    if (!CopyLogEntries(*this, Entries, first, last))
+        wxMessageBox(_("The entries could not be copied: the clipboard did not take them."),
+                     wxGetTopLevelParent(this)->GetLabel(), wxOK | wxICON_ERROR, this);
 }
 
 void LogListView::OnLeftDown(wxMouseEvent& event)

@@ -55,6 +55,7 @@ private:
     void MoveCaret(std::size_t row, bool extend);
     void SelectAll();
     void CopySelection();
+    void Copy(std::size_t first, std::size_t last);
     void UpdateScrollbars();
     void EndDrag();
 
