@@ -17,7 +17,9 @@
  * Prints NAME=VALUE lines, times in ms since 1970 by the system clock,
  * which the program's stamp of its work's end reads too: box_shown_ms and
  * box_held_ms (every entry on the clipboard), the entries copied
- * (box_entries), slowest_answer_ms, peak_private_kib and
+ * (box_entries), slowest_answer_ms, how long the click on Copy held
+ * the window (copy_ms) and the slowest answer before it
+ * (slowest_answer_before_copy_ms), peak_private_kib and
  * peak_working_set_kib for refused; exit_ms, or
  * exit_ms=-1 when the program had not ended, for close. */
 
@@ -154,12 +156,15 @@ static int WatchRefused(PROCESS_INFORMATION* program)
     const double clicked = NowMs();
     if (!copy || !SendMessageTimeoutW(copy, BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &answer))
         return Fail("the log box's Copy did not answer a click");
-    if (NowMs() - clicked > slowest)
-        slowest = NowMs() - clicked;
+    const double copyMs = NowMs() - clicked;
+    const double slowestBefore = slowest;
+    if (copyMs > slowest)
+        slowest = copyMs;
     const long entries = ClipboardLines();
     const double heldAt = NowMs();
-    printf("box_shown_ms=%.0f\nbox_held_ms=%.0f\nbox_entries=%ld\nslowest_answer_ms=%.0f\n", shownAt, heldAt,
-           entries, slowest);
+    printf("box_shown_ms=%.0f\nbox_held_ms=%.0f\nbox_entries=%ld\nslowest_answer_ms=%.0f\ncopy_ms=%.0f\n"
+           "slowest_answer_before_copy_ms=%.0f\n",
+           shownAt, heldAt, entries, slowest, copyMs, slowestBefore);
     printf("peak_private_kib=%lu\npeak_working_set_kib=%lu\n",
            (unsigned long)(counters.PeakPagefileUsage / 1024),
            (unsigned long)(counters.PeakWorkingSetSize / 1024));
