@@ -2,6 +2,7 @@
 // logged, in UTF-8, in order, wherever the blocks that hold them end.
 
 #include "ui/LogEntries.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <wx/string.h>
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodedCase {"LoneSurrogate", std::wstring(L"a") + wchar_t(0xD800) + L"b",
                                  "a\xef\xbf\xbd"
                                  "b"}),
-    [](const testing::TestParamInfo<EncodedCase>& info) { return std::string(info.param.name); });
+    NameCasesBy<&EncodedCase::name>());
 
 // Enough entries, and long ones, to fill several blocks: each comes back
 // whole and in its place, and the longest is known.
