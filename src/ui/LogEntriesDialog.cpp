@@ -33,9 +33,8 @@ LogEntriesDialog::LogEntriesDialog(wxWindow* parent, const wxString& title,
     // screen holds, a scrollbar's height included; the list scrolls past
     // that.
     const int rows = static_cast<int>(std::min<std::size_t>(entries->Count() + 2, 30));
-    const wxSize wanted(std::min(90 * charWidth, area.width * 3 / 4), std::max(4, rows) * (charHeight + 2));
-
-    EntriesList = new LogListView(this, std::move(entries), wanted);
+    EntriesList = new LogListView(this, std::move(entries), std::min(90 * charWidth, area.width * 3 / 4),
+                                  std::max(4, rows));
 
     auto* copy = new wxButton(this, wxID_COPY);
     auto* ok = new wxButton(this, wxID_OK);

@@ -25,21 +25,21 @@ constexpr int DragScrollMs = 50;
 
 } // namespace
 
-LogListView::LogListView(wxWindow* parent, std::shared_ptr<const LogEntries> entries, const wxSize& size)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, size,
+LogListView::LogListView(wxWindow* parent, std::shared_ptr<const LogEntries> entries, int width, int rows)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                // Every key comes here, Enter and Tab too, so that the list
                // answers them alike on both ports.
                wxBORDER_THEME | wxVSCROLL | wxHSCROLL | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS)
     , Entries(std::move(entries))
     , DragTimer(this)
 {
-    // The size asked for is the one the dialog's sizer fits it to.
-    SetInitialSize(size);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     RowHeight = GetCharHeight() + 2;
     Margin = GetCharWidth() / 2 + 2;
+    // The size asked for is the one the dialog's sizer fits it to.
+    SetInitialSize(wxSize(width, rows * RowHeight));
     // The longest entry gives the rows their first width; a row drawn
     // wider, with characters wider than its own, widens it.
     if (Entries->Count() > 0)

@@ -29,7 +29,8 @@ class wxSizeEvent;
 class LogListView : public wxWindow
 {
 public:
-    LogListView(wxWindow* parent, std::shared_ptr<const LogEntries> entries, const wxSize& size);
+    // Asks for `width` pixels and room for `rows` rows.
+    LogListView(wxWindow* parent, std::shared_ptr<const LogEntries> entries, int width, int rows);
 
     // Copies every entry.
     void CopyAll();
